@@ -1,0 +1,48 @@
+#include "Settings.h"
+
+#include "core/IniFile.h"
+#include "core/TextOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Settings ReadSettings(const Folders& folders) {
+    const IniFile ini(folders.settingsFile());
+    Settings s;
+
+    s.language = text::Trim(ini.readString(QStringLiteral("LANGUAGES"), QStringLiteral("LANGUAGE"), QStringLiteral("Russian")))
+                     .left(255);
+
+    s.dataFolder = ini.readString(QStringLiteral("PATH"), QStringLiteral("DBF"), folders.programFolder);
+    // A relative folder would follow the working folder, so it counts as no folder at all.
+    if (!QDir::isAbsolutePath(s.dataFolder) || !QFileInfo::exists(s.dataFolder + QStringLiteral("adcaster.dbf")))
+        s.dataFolder = folders.programFolder;
+
+    s.sortField = ini.readInteger(QStringLiteral("INDEX"), QStringLiteral("FIELD"), 1);
+    s.sortDescending = ini.readBool(QStringLiteral("INDEX"), QStringLiteral("DIRECT"), true);
+    s.filterExpression = ini.readString(QStringLiteral("FILTER"), QStringLiteral("STRING"), QString());
+    s.filterMode = ini.readInteger(QStringLiteral("FILTER"), QStringLiteral("NUMBER"), 1);
+
+    s.currentAdFile = ini.readString(QStringLiteral("DECL"), QStringLiteral("STRING"),
+                                     folders.programFolder + QStringLiteral("default.dcl"));
+    if (text::IsBlank(s.currentAdFile)) s.currentAdFile = s.dataFolder + QStringLiteral("default.dcl");
+
+    s.toolbarShown = ini.readBool(QStringLiteral("COMMON"), QStringLiteral("TOOLBAR"), true);
+    s.statusbarShown = ini.readBool(QStringLiteral("COMMON"), QStringLiteral("STATUSBAR"), true);
+    return s;
+}
+
+void WriteSettings(const QString& file, const Settings& s) {
+    IniFile::writeString(file, QStringLiteral("LANGUAGES"), QStringLiteral("LANGUAGE"), text::DropChar(s.language, u'&'));
+    IniFile::writeInteger(file, QStringLiteral("INDEX"), QStringLiteral("FIELD"), s.sortField);
+    IniFile::writeBool(file, QStringLiteral("INDEX"), QStringLiteral("DIRECT"), s.sortDescending);
+    IniFile::writeString(file, QStringLiteral("FILTER"), QStringLiteral("STRING"), s.filterExpression);
+    IniFile::writeInteger(file, QStringLiteral("FILTER"), QStringLiteral("NUMBER"), s.filterMode);
+    IniFile::writeString(file, QStringLiteral("DECL"), QStringLiteral("STRING"), s.currentAdFile);
+    IniFile::writeBool(file, QStringLiteral("COMMON"), QStringLiteral("TOOLBAR"), s.toolbarShown);
+    IniFile::writeBool(file, QStringLiteral("COMMON"), QStringLiteral("STATUSBAR"), s.statusbarShown);
+}
+
+void WriteDataFolder(const QString& file, const QString& dataFolder) {
+    IniFile::writeString(file, QStringLiteral("PATH"), QStringLiteral("DBF"), dataFolder);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The settings file: what is kept between runs and when it is written.
+#include "Paths.h"
+
+#include <QString>
+
+struct Settings {
+    QString language = QStringLiteral("Russian");
+    QString dataFolder;
+    int sortField = 1;
+    bool sortDescending = true;
+    QString filterExpression;
+    int filterMode = 1;  // 1 apply the filter, 2 show all records, 0 leave the table's filter alone
+    QString currentAdFile;
+    bool toolbarShown = true;
+    bool statusbarShown = true;
+};
+
+// Reads the settings file once, in the order the keys are kept. A data folder that holds no
+// boards table (or is not an absolute path) gives ProgramFolder; a blank advertisement file
+// gives DataFolder + "default.dcl". Never creates the file.
+Settings ReadSettings(const Folders& folders);
+
+// "Save settings": everything but the data folder. Throws AppError on a refused write; keys
+// written before the refusal stay written.
+void WriteSettings(const QString& settingsFile, const Settings& settings);
+
+// On closing: the data folder alone.
+void WriteDataFolder(const QString& settingsFile, const QString& dataFolder);

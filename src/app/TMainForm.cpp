@@ -1,0 +1,634 @@
+#include "TMainForm.h"
+
+#include "LanguageList.h"
+#include "TInfoStart.h"
+#include "core/AppError.h"
+#include "core/IniFile.h"
+#include "core/TextOps.h"
+#include "platform/EscapeHotKey.h"
+#include "platform/Shell.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace {
+
+struct ActionDef {
+    const char* name;
+    const char* key;  // empty: no key
+};
+
+// Every action of the window with its key. Captions and hints come from the text store.
+const ActionDef kActions[] = {
+    {"ActionNew", "F2"},           {"ActionOpen", "F3"},         {"ActionSave", "F4"},
+    {"ActionSaveAs", ""},          {"ActionListOpen", ""},       {"ActionExecute", "F5"},
+    {"ActionLoad", "F6"},          {"ActionFilltxt", "F7"},      {"ActionForm", "F8"},
+    {"mnReport", "F9"},            {"ActionNotes", "Ctrl+F1"},   {"ActionInsDn", "Ctrl+F2"},
+    {"ActionDelCur", "Ctrl+F3"},   {"ActionFind", "Ctrl+F4"},    {"ActionSortUp", "Ctrl+F5"},
+    {"ActionSortDn", "Ctrl+F6"},   {"ActionFilter", "Ctrl+F7"},  {"ActionCopyMld", "Ctrl+F8"},
+    {"ActionPasteMld", "Ctrl+F9"}, {"ActionCreateMld", "Ctrl+F10"}, {"mnTestList", ""},
+    {"EditUndo1", "Ctrl+Z"},       {"EditCut1", "Ctrl+X"},       {"EditCopy1", "Ctrl+C"},
+    {"EditPaste1", "Ctrl+V"},      {"EditDelete1", "Ctrl+Del"},  {"EditSelectAll1", "Ctrl+A"},
+    {"Toolbar3", ""},              {"Statusbar2", ""},           {"BackAction", "Ctrl+B"},
+    {"ForwardAction", "Ctrl+A"},   {"StopAction", "Ctrl+S"},     {"RefreshAction", "Ctrl+R"},
+    {"mnFindText", "Ctrl+F"},      {"mnOpenFile", ""},           {"mnPrintSetup", ""},
+    {"mnPrint", ""},               {"Exit1", "F10"},             {"mnArcSave", ""},
+    {"mnArcLoad", ""},             {"mnArcAdd", ""},             {"mnSaveSetup", ""},
+    {"mnHelp", "F1"},              {"mnSite", ""},               {"About1", ""},
+};
+
+// Commands whose work is not in this build yet: present, shown, and disabled.
+const char* const kNotYetAvailable[] = {
+    "ActionNew",    "ActionOpen",    "ActionSave",     "ActionSaveAs",    "ActionExecute", "ActionLoad",
+    "ActionFilltxt", "ActionForm",   "mnReport",       "ActionNotes",     "ActionInsDn",   "ActionDelCur",
+    "ActionFind",   "ActionSortUp",  "ActionSortDn",   "ActionFilter",    "ActionCopyMld", "ActionPasteMld",
+    "ActionCreateMld", "mnTestList", "mnFindText",     "mnOpenFile",      "mnPrintSetup",  "mnPrint",
+    "mnArcSave",    "mnArcLoad",
+};
+
+// Main menu: each menu's object name, then its items; "-" is a separator, "@Name" a submenu.
+struct MenuDef {
+    const char* name;
+    std::initializer_list<const char*> items;
+};
+const MenuDef kMenus[] = {
+    {"File1", {"mnOpenFile", "-", "mnPrintSetup", "mnPrint", "-", "Exit1"}},
+    {"Board1", {"ActionNew", "ActionOpen", "ActionSave", "ActionSaveAs"}},
+    {"Site1", {"ActionListOpen", "-", "ActionExecute", "ActionLoad", "ActionFilltxt", "ActionForm", "mnReport", "-",
+               "ActionNotes", "ActionInsDn", "ActionDelCur", "ActionFind", "ActionSortUp", "ActionSortDn",
+               "ActionFilter", "ActionCopyMld", "ActionPasteMld", "ActionCreateMld", "-", "mnTestList"}},
+    {"Edit1", {"EditUndo1", "-", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "-", "EditSelectAll1"}},
+    {"View1", {"Toolbar3", "Statusbar2"}},
+    {"Go1", {"BackAction", "ForwardAction", "StopAction", "RefreshAction", "-", "mnFindText"}},
+    {"Servis1", {"@mnArc", "@Language1", "mnSaveSetup"}},
+    {"Help1", {"mnHelp", "mnSite", "-", "About1"}},
+};
+
+const std::initializer_list<const char*> kEditCommands = {"EditUndo1", "-", "EditCut1", "EditCopy1", "EditPaste1",
+                                                          "EditDelete1", "-", "EditSelectAll1"};
+
+// Tool bar, left to right, with each group's colour; nullptr is a separator.
+struct ButtonDef {
+    const char* action;
+    const char* colour;
+};
+const char* const kYellow = "#FFFF00";
+const char* const kGrey = "#808080";
+const ButtonDef kButtons[] = {
+    {"BackAction", kYellow},     {"ForwardAction", kYellow}, {"StopAction", kYellow},   {"RefreshAction", kYellow},
+    {nullptr, nullptr},
+    {"ActionNew", "#A6CAF0"},    {"ActionOpen", "#A6CAF0"},  {"ActionSave", "#A6CAF0"}, {"ActionSaveAs", "#A6CAF0"},
+    {nullptr, nullptr},
+    {"ActionExecute", "#C0DCC0"}, {"ActionLoad", "#C0DCC0"}, {"ActionFilltxt", "#C0DCC0"}, {"ActionForm", "#C0DCC0"},
+    {nullptr, nullptr},
+    {"ActionNotes", "#C0C0C0"},  {"ActionInsDn", "#C0C0C0"}, {"ActionDelCur", "#C0C0C0"}, {"ActionFind", "#C0C0C0"},
+    {"ActionSortUp", "#C0C0C0"}, {"ActionSortDn", "#C0C0C0"}, {"ActionFilter", "#C0C0C0"},
+};
+
+QString buttonStyle(const char* colour) {
+    return QStringLiteral("QToolButton { background-color: %1; border: 1px solid #707070; border-radius: 2px; }")
+        .arg(QLatin1StringView(colour));
+}
+
+QIcon iconFor(const QString& action, QStyle* style) {
+    static const QHash<QString, QStyle::StandardPixmap> icons = {
+        {QStringLiteral("BackAction"), QStyle::SP_ArrowBack},
+        {QStringLiteral("ForwardAction"), QStyle::SP_ArrowForward},
+        {QStringLiteral("StopAction"), QStyle::SP_BrowserStop},
+        {QStringLiteral("RefreshAction"), QStyle::SP_BrowserReload},
+        {QStringLiteral("ActionNew"), QStyle::SP_FileIcon},
+        {QStringLiteral("ActionOpen"), QStyle::SP_DialogOpenButton},
+        {QStringLiteral("ActionSave"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("ActionSaveAs"), QStyle::SP_DriveFDIcon},
+        {QStringLiteral("ActionExecute"), QStyle::SP_MediaPlay},
+        {QStringLiteral("ActionLoad"), QStyle::SP_DirOpenIcon},
+        {QStringLiteral("ActionFilltxt"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("ActionForm"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("ActionNotes"), QStyle::SP_FileDialogInfoView},
+        {QStringLiteral("ActionInsDn"), QStyle::SP_FileDialogNewFolder},
+        {QStringLiteral("ActionDelCur"), QStyle::SP_TrashIcon},
+        {QStringLiteral("ActionFind"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("ActionSortUp"), QStyle::SP_TitleBarShadeButton},
+        {QStringLiteral("ActionSortDn"), QStyle::SP_TitleBarUnshadeButton},
+        {QStringLiteral("ActionFilter"), QStyle::SP_FileDialogToParent},
+    };
+    const auto it = icons.constFind(action);
+    return it == icons.constEnd() ? QIcon() : style->standardIcon(*it);
+}
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+// The message box text of a failed creation step names the step, so the user knows what is missing.
+void creationStep(const std::function<void()>& step) { guarded(step); }
+
+}  // namespace
+
+TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent), splash_(options.splash) {
+    setObjectName(QStringLiteral("MainForm"));
+    resize(800, 600);
+    createActions();
+    createMenus();
+    createCoolBar();
+    createPanels();
+    creationSequence(options);
+}
+
+TMainForm::~TMainForm() {
+    QObject::disconnect(idleConnection_);
+    qApp->removeEventFilter(this);
+}
+
+QAction* TMainForm::action(const QString& name) const { return actions_.value(name); }
+
+void TMainForm::createActions() {
+    for (const ActionDef& def : kActions) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1StringView(def.name));
+        if (*def.key) a->setShortcut(QKeySequence(QLatin1StringView(def.key)));
+        actions_.insert(a->objectName(), a);
+    }
+    for (const char* name : kNotYetAvailable) action(QLatin1StringView(name))->setEnabled(false);
+    // The menu shows Ctrl+A beside "select all" too, but the key itself is the window's
+    // "forward": text controls take Ctrl+A for themselves before any window key, so select-all
+    // acts where there is text and forward everywhere else.
+    action(QStringLiteral("EditSelectAll1"))->setShortcutContext(Qt::WidgetShortcut);
+    for (const char* name : {"Toolbar3", "Statusbar2"}) {
+        action(QLatin1StringView(name))->setCheckable(true);
+        action(QLatin1StringView(name))->setChecked(true);
+    }
+    action(QStringLiteral("mnSite"))->setVisible(false);
+
+    auto on = [this](const char* name, auto&& handler) {
+        connect(action(QLatin1StringView(name)), &QAction::triggered, this, [handler] { guarded(handler); });
+    };
+    on("Exit1", [this] { close(); });
+    on("Toolbar3", [this] { coolBar_->setVisible(action(QStringLiteral("Toolbar3"))->isChecked()); });
+    on("Statusbar2", [this] { panel3_->setVisible(action(QStringLiteral("Statusbar2"))->isChecked()); });
+    on("BackAction", [this] { BackActionExecute(); });
+    on("ForwardAction", [this] { ForwardActionExecute(); });
+    on("StopAction", [this] { browser_->stop(); });
+    on("RefreshAction", [this] { FindAddress(); });
+    on("mnSaveSetup", [this] { mnSaveSetupClick(); });
+    on("mnHelp", [this] { ShellOpen(folders.helpFile(texts.text(QStringLiteral("HELP"), QStringLiteral("MainFileHLP")))); });
+    on("mnSite", [this] { ShellOpen(texts.text(QStringLiteral("HELP"), QStringLiteral("UrlLoadHlp"))); });
+    on("About1", [this] {
+        if (splash_) splash_->showInFront(this);
+    });
+    for (const char* name : {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"}) {
+        const QString command = QLatin1StringView(name);
+        on(name, [this, command] { runEditCommand(command); });
+    }
+}
+
+void TMainForm::createMenus() {
+    auto fill = [this](QMenu* menu, std::initializer_list<const char*> items) {
+        for (const char* item : items) {
+            if (QLatin1StringView(item) == QLatin1StringView("-")) {
+                menu->addSeparator();
+            } else if (*item == '@') {
+                auto* sub = menu->addMenu(QString());
+                sub->setObjectName(QLatin1StringView(item + 1));
+                if (sub->objectName() == QLatin1StringView("mnArc")) {
+                    for (const char* arc : {"mnArcSave", "mnArcLoad", "mnArcAdd"}) sub->addAction(action(QLatin1StringView(arc)));
+                } else {
+                    sub->setTitle(QStringLiteral("Language"));
+                    languageMenu_ = sub;
+                }
+            } else {
+                menu->addAction(action(QLatin1StringView(item)));
+            }
+        }
+    };
+    for (const MenuDef& def : kMenus) {
+        auto* menu = menuBar()->addMenu(QString());
+        menu->setObjectName(QLatin1StringView(def.name));
+        fill(menu, def.items);
+    }
+    languageGroup_ = new QActionGroup(this);
+    languageGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    auto* russian = new QAction(QStringLiteral("Russian"), this);
+    russian->setObjectName(QStringLiteral("mnRussian1"));
+    russian->setCheckable(true);
+    languageGroup_->addAction(russian);
+    languageMenu_->addAction(russian);
+    connect(languageGroup_, &QActionGroup::triggered, this, [this](QAction* a) { guarded([&] { mnRussian1Click(a); }); });
+
+    auto* popup1 = new QMenu(this);
+    popup1->setObjectName(QStringLiteral("PopupMenu1"));
+    fill(popup1, {"ActionLoad", "ActionFilltxt", "ActionExecute", "ActionForm", "-"});
+    fill(popup1, kEditCommands);
+    fill(popup1, {"-", "ActionNotes", "ActionInsDn", "ActionDelCur", "ActionFind", "ActionSortUp", "ActionSortDn",
+                  "ActionFilter", "ActionCopyMld", "ActionPasteMld", "ActionCreateMld"});
+    auto* popup2 = new QMenu(this);
+    popup2->setObjectName(QStringLiteral("PopupMenu2"));
+    fill(popup2, {"ActionNew", "ActionOpen", "ActionSave", "ActionSaveAs", "-"});
+    fill(popup2, kEditCommands);
+    auto* popup3 = new QMenu(this);
+    popup3->setObjectName(QStringLiteral("PopupMenu3"));
+    fill(popup3, kEditCommands);
+}
+
+void TMainForm::createCoolBar() {
+    coolBar_ = named(new QWidget, "CoolBar1");
+    auto* row = new QHBoxLayout(coolBar_);
+    row->setContentsMargins(2, 2, 2, 2);
+    toolBar_ = named(new QToolBar, "ToolBar1");
+    toolBar_->setIconSize(QSize(18, 18));
+    for (const ButtonDef& def : kButtons) {
+        if (!def.action) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        auto* button = new QToolButton;
+        QAction* a = action(QLatin1StringView(def.action));
+        button->setObjectName(QStringLiteral("Button_") + a->objectName());
+        button->setDefaultAction(a);  // the button shows its own action's hint
+        button->setFixedSize(33, 26);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        if (a->icon().isNull()) a->setIcon(iconFor(a->objectName(), style()));
+        button->setStyleSheet(buttonStyle(def.colour));
+        toolBar_->addWidget(button);
+        if (def.colour == kYellow) navButtons_ << button;
+    }
+    row->addWidget(toolBar_);
+    auto* band = named(new QLabel(QStringLiteral("URL")), "LabelURL");
+    row->addWidget(band);
+    urls_ = named(new QComboBox, "URLs");
+    urls_->setEditable(true);
+    urls_->setInsertPolicy(QComboBox::NoInsert);
+    urls_->setMinimumWidth(200);
+    row->addWidget(urls_, 1);
+    connect(urls_->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([this] { FindAddress(); }); });
+}
+
+void TMainForm::createPanels() {
+    auto* central = named(new QWidget, "Panel2");
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(coolBar_);
+
+    auto* splitter = named(new QSplitter(Qt::Horizontal), "Splitter1");
+    splitter->setHandleWidth(8);
+    pageControl2_ = named(new QTabWidget, "PageControl2");
+    browser_ = named(new QWebEngineView, "WebBrowser1");
+    browser_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(browser_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        findChild<QMenu*>(QStringLiteral("PopupMenu3"))->popup(browser_->mapToGlobal(at));
+    });
+    connect(browser_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+        if (!title.isEmpty()) setWindowTitle(title);
+    });
+    sourceEdit_ = named(new QPlainTextEdit, "SourceEdit");
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::Monospace);
+    sourceEdit_->setFont(courier);
+    sourceEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sourceEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sourceEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lbFields_ = named(new QTreeWidget, "LbFields");
+    lbFields_->setRootIsDecorated(false);
+    lbFields_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lbFields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lbFields_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("TagName"),
+                                QStringLiteral("Value"), QStringLiteral("innerHTML")});
+    const int widths[] = {100, 70, 70, 100, 500};
+    for (int i = 0; i < 5; ++i) lbFields_->setColumnWidth(i, widths[i]);
+    pageControl2_->addTab(browser_, QStringLiteral("Browser"));
+    pageControl2_->addTab(sourceEdit_, QStringLiteral("Source"));
+    pageControl2_->addTab(lbFields_, QStringLiteral("Fields"));
+
+    pageControl1_ = named(new QTabWidget, "PageControl1");
+    auto* scrollBox = named(new QScrollArea, "ScrollBox1");
+    scrollBox->setWidgetResizable(true);
+    scrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    scrollBox->viewport()->installEventFilter(this);  // five pixels a wheel notch
+    connect(scrollBox, &QWidget::customContextMenuRequested, this, [this, scrollBox](const QPoint& at) {
+        findChild<QMenu*>(QStringLiteral("PopupMenu2"))->popup(scrollBox->mapToGlobal(at));
+    });
+    auto* sheet1 = named(new QWidget, "TabSheet1");
+    auto* sheet2 = named(new QWidget, "TabSheet2");
+    auto* sheet3 = named(new QWidget, "TabSheet3");
+    (new QVBoxLayout(sheet1))->addWidget(scrollBox);
+    for (QWidget* sheet : {sheet2, sheet3}) {
+        new QVBoxLayout(sheet);
+        sheet->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(sheet, &QWidget::customContextMenuRequested, this, [this, sheet](const QPoint& at) {
+            findChild<QMenu*>(QStringLiteral("PopupMenu1"))->popup(sheet->mapToGlobal(at));
+        });
+    }
+    pageControl1_->addTab(sheet1, QString());
+    pageControl1_->addTab(sheet2, QString());
+    pageControl1_->addTab(sheet3, QString());
+
+    splitter->addWidget(pageControl2_);
+    splitter->addWidget(pageControl1_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({450, 350});
+    column->addWidget(splitter, 1);
+
+    auto* dragLabel = named(new QLabel(QStringLiteral("LabelDragDrop")), "LabelDragDrop");
+    dragLabel->hide();
+    column->addWidget(dragLabel);
+
+    createStatusPanel();
+    column->addWidget(panel3_);
+    setCentralWidget(central);
+}
+
+void TMainForm::createStatusPanel() {
+    panel3_ = named(new QWidget, "Panel3");
+    panel3_->setFixedHeight(21);
+    auto* row = new QHBoxLayout(panel3_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    statusBar_ = named(new QStatusBar, "StatusBar1");
+    statusBar_->setSizeGripEnabled(false);
+    const int widths[] = {300, 30, 30, 250};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel;
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        if (i == 1 || i == 2) panel->setAlignment(Qt::AlignCenter);
+        statusBar_->addWidget(panel);
+        statusPanels_ << panel;
+    }
+    row->addWidget(statusBar_, 1);
+    gauge1_ = named(new QProgressBar, "Gauge1");
+    gauge2_ = named(new QProgressBar, "Gauge2");
+    for (QProgressBar* gauge : {gauge1_, gauge2_}) {
+        gauge->setFixedWidth(100);
+        gauge->hide();
+        row->addWidget(gauge);
+    }
+}
+
+void TMainForm::creationSequence(const StartOptions& options) {
+    // Each step stands alone: an error in one is shown and the later steps still run.
+    creationStep([this] {
+        action(QStringLiteral("ActionListOpen"))->setEnabled(true);
+        action(QStringLiteral("mnArcAdd"))->setEnabled(true);
+    });
+    creationStep([this] {
+        VisitedURLs.clear();
+        VisitedIndex = -1;
+    });
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + StartMessage)));
+    creationStep([&] { folders = InitPaths(options.programFolder); });
+    creationStep([this] { buildLanguageMenu(); });
+    creationStep([&] {
+        settings = ReadSettings(folders);
+        tickLanguage();
+        if (!options.dataFolder.isEmpty()) {
+            QDir().mkpath(options.dataFolder);
+            settings.dataFolder = withTrailingSeparator(QDir(options.dataFolder).absolutePath());
+            dataFolderGiven_ = true;
+        }
+        folders.dataFolder = settings.dataFolder;
+        action(QStringLiteral("Toolbar3"))->setChecked(settings.toolbarShown);
+        action(QStringLiteral("Statusbar2"))->setChecked(settings.statusbarShown);
+    });
+    creationStep([this] { pickLists = InitPickListPaths(folders); });
+    creationStep([this] { ApplyLanguage(); });
+    creationStep([this] {
+        coolBar_->setVisible(action(QStringLiteral("Toolbar3"))->isChecked());
+        panel3_->setVisible(action(QStringLiteral("Statusbar2"))->isChecked());
+    });
+    // The hot key and the idle refresh are installed whatever happened before.
+    flags.BreakRequested = false;
+    hotKey_ = new EscapeHotKey([this] { flags.BreakRequested = true; }, this);
+    idleConnection_ = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                              [this] { IdleRefresh(); });
+}
+
+void TMainForm::buildLanguageMenu() {
+    const QStringList names = ReadLanguageList(folders.languageListFile());
+    if (names.isEmpty()) return;
+    for (QAction* a : languageGroup_->actions()) {
+        languageGroup_->removeAction(a);
+        delete a;
+    }
+    int n = 0;
+    for (const QString& name : names) {
+        auto* a = new QAction(name, this);
+        a->setObjectName(QStringLiteral("mnLanguage%1").arg(++n));
+        a->setCheckable(true);
+        languageGroup_->addAction(a);
+        languageMenu_->addAction(a);
+    }
+}
+
+void TMainForm::tickLanguage() {
+    for (QAction* a : languageGroup_->actions()) a->setChecked(a->text() == settings.language);
+}
+
+void TMainForm::mnRussian1Click(QAction* item) {
+    const QString name = text::DropChar(item->text(), u'&');
+    if (name == settings.language) {
+        item->setChecked(true);  // a click on the ticked item leaves it ticked
+        return;
+    }
+    for (QAction* a : languageGroup_->actions()) a->setChecked(false);
+    settings.language = name.left(255);
+    item->setChecked(true);
+    ApplyLanguage();
+}
+
+void TMainForm::ApplyLanguage() {
+    const IniFile languageFile(folders.languageFile(settings.language));
+    texts.load(languageFile, [this](const TextEntry& e, const QString& value) { applyText(e, value); });
+}
+
+void TMainForm::applyText(const TextEntry& e, const QString& value) {
+    const QString target = QLatin1StringView(e.target);
+    switch (e.kind) {
+    case TextTarget::Store:
+        return;
+    case TextTarget::WindowTitle:
+        if (target == objectName()) setWindowTitle(value);
+        return;
+    case TextTarget::Hint:
+        if (QAction* a = action(target)) a->setToolTip(value);
+        return;
+    case TextTarget::TabCaption:
+        if (auto* page = findChild<QWidget*>(target)) {
+            for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+                    tabs->setTabText(tabs->indexOf(page), value);
+                    break;
+                }
+        }
+        return;
+    case TextTarget::Header:
+        if (auto* view = findChild<QAbstractItemView*>(target); view && view->model())
+            view->model()->setHeaderData(e.column, Qt::Horizontal, value);
+        return;
+    case TextTarget::Caption:
+        if (QAction* a = action(target)) {
+            a->setText(value);
+        } else if (auto* menu = findChild<QMenu*>(target)) {
+            menu->setTitle(value);
+        } else if (auto* label = findChild<QLabel*>(target)) {
+            label->setText(value);
+        } else if (auto* button = findChild<QAbstractButton*>(target)) {
+            button->setText(value);
+        }
+        return;
+    }
+}
+
+void TMainForm::mnSaveSetupClick() {
+    settings.toolbarShown = action(QStringLiteral("Toolbar3"))->isChecked();
+    settings.statusbarShown = action(QStringLiteral("Statusbar2"))->isChecked();
+    WriteSettings(folders.settingsFile(), settings);
+}
+
+void TMainForm::FindAddress() {
+    AddToAddressList = true;
+    const QString address = urls_->currentText();
+    if (!address.isEmpty()) browser_->setUrl(QUrl::fromUserInput(address));
+}
+
+void TMainForm::BackActionExecute() { browser_->back(); }
+void TMainForm::ForwardActionExecute() { browser_->forward(); }
+
+void TMainForm::SetStatusText(int panel, const QString& text) {
+    if (panel >= 0 && panel < statusPanels_.size() && statusPanels_[panel]->text() != text)
+        statusPanels_[panel]->setText(text);
+}
+
+QString TMainForm::StatusText(int panel) const {
+    return panel >= 0 && panel < statusPanels_.size() ? statusPanels_[panel]->text() : QString();
+}
+
+void TMainForm::IdleRefresh() {
+    // Runs each time the event queue runs empty: it must be cheap and change only what differs,
+    // or its own repaints would keep the queue busy.
+    if (boardsStatus) {
+        if (const auto status = boardsStatus()) {
+            SetStatusText(0, status->address);
+            SetStatusText(1, QString::number(status->recordCount));
+            SetStatusText(2, QString::number(status->recordNumber));
+        }
+    }
+    action(QStringLiteral("BackAction"))->setEnabled(!VisitedURLs.isEmpty() && VisitedIndex > 0);
+    action(QStringLiteral("ForwardAction"))->setEnabled(!VisitedURLs.isEmpty() && VisitedIndex < VisitedURLs.size() - 1);
+    for (QToolButton* button : navButtons_) {
+        const QString style = buttonStyle(button->defaultAction()->isEnabled() ? kYellow : kGrey);
+        if (button->styleSheet() != style) button->setStyleSheet(style);
+    }
+}
+
+void TMainForm::runEditCommand(const QString& command) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit()) focus = combo->lineEdit();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        if (command == QLatin1StringView("EditUndo1")) edit->undo();
+        else if (command == QLatin1StringView("EditCut1")) edit->cut();
+        else if (command == QLatin1StringView("EditCopy1")) edit->copy();
+        else if (command == QLatin1StringView("EditPaste1")) edit->paste();
+        else if (command == QLatin1StringView("EditDelete1")) edit->del();
+        else edit->selectAll();
+        return;
+    }
+    if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) {
+        if (command == QLatin1StringView("EditDelete1")) {
+            if (auto* t = qobject_cast<QTextEdit*>(focus)) t->textCursor().removeSelectedText();
+            if (auto* t = qobject_cast<QPlainTextEdit*>(focus)) t->textCursor().removeSelectedText();
+            return;
+        }
+        static const QHash<QString, const char*> methods = {{QStringLiteral("EditUndo1"), "undo"},
+                                                          {QStringLiteral("EditCut1"), "cut"},
+                                                          {QStringLiteral("EditCopy1"), "copy"},
+                                                          {QStringLiteral("EditPaste1"), "paste"},
+                                                          {QStringLiteral("EditSelectAll1"), "selectAll"}};
+        QMetaObject::invokeMethod(focus, methods.value(command));
+        return;
+    }
+    if (focus && (focus == browser_ || browser_->isAncestorOf(focus))) {
+        static const QHash<QString, QWebEnginePage::WebAction> actions = {
+            {QStringLiteral("EditUndo1"), QWebEnginePage::Undo},   {QStringLiteral("EditCut1"), QWebEnginePage::Cut},
+            {QStringLiteral("EditCopy1"), QWebEnginePage::Copy},   {QStringLiteral("EditPaste1"), QWebEnginePage::Paste},
+            {QStringLiteral("EditDelete1"), QWebEnginePage::Cut},  {QStringLiteral("EditSelectAll1"), QWebEnginePage::SelectAll}};
+        browser_->page()->triggerAction(actions.value(command));
+    }
+}
+
+bool TMainForm::event(QEvent* e) {
+    if (e->type() == QEvent::Type(QEvent::User + StartMessage)) {
+        guarded([this] {
+            urls_->setEditText(StartAddress);
+            FindAddress();
+        });
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel) {
+        auto* scrollBox = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+        if (scrollBox && watched == scrollBox->viewport()) {
+            const int notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / 120;
+            QScrollBar* bar = scrollBox->verticalScrollBar();
+            bar->setValue(bar->value() - notches * 5);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() == Qt::AltModifier) {
+        if (e->key() == Qt::Key_Right && action(QStringLiteral("ForwardAction"))->isEnabled()) {
+            guarded([this] { ForwardActionExecute(); });
+            return;
+        }
+        if (e->key() == Qt::Key_Left && action(QStringLiteral("BackAction"))->isEnabled()) {
+            guarded([this] { BackActionExecute(); });
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    // The data folder given on the command line belongs to this run only.
+    if (!dataFolderGiven_) guarded([this] { WriteDataFolder(folders.settingsFile(), folders.dataFolder); });
+    e->accept();
+}

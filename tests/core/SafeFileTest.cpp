@@ -1,0 +1,47 @@
+#include "core/AppError.h"
+#include "core/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(SafeFile, ReplacesTheWholeFileAndLeavesNoTemporaryFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    writeFileSafely(path, "first version, rather long");
+    writeFileSafely(path, "second");
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "second");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST(SafeFile, RefusesWhatCannotBeWrittenAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString readOnly = dir.filePath(QStringLiteral("ro.txt"));
+    writeFileSafely(readOnly, "keep me");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    try {
+        writeFileSafely(readOnly, "lost");
+        FAIL() << "a read-only file was replaced";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + readOnly);
+    }
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(readOnly, bytes));
+    EXPECT_EQ(bytes, "keep me");
+
+    EXPECT_THROW(writeFileSafely(dir.path(), "x"), AppError);  // a folder is no file
+    EXPECT_THROW(writeFileSafely(dir.filePath(QStringLiteral("missing/sub/f.txt")), "x"), AppError);
+}
+
+TEST(SafeFile, ReadingRefusesFilesOverTheLimit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big"));
+    writeFileSafely(path, QByteArray(1000, 'x'));
+    QByteArray bytes;
+    EXPECT_FALSE(readWholeFile(path, bytes, 999));
+    EXPECT_TRUE(readWholeFile(path, bytes, 1000));
+    EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("none")), bytes));
+}
