@@ -1,5 +1,7 @@
 #pragma once
 // The folders and file names every part of the program uses. Folders end with '/'.
+#include "advert/PickList.h"
+
 #include <QString>
 
 struct Folders {
@@ -19,11 +21,6 @@ struct Folders {
 
     // A file of ProgramFolder; for an installed copy, the installed one when the user has none.
     QString readableFile(const QString& name) const;
-};
-
-// Pick-list files, in DataFolder; set again whenever DataFolder changes.
-struct PickListPaths {
-    QString category, type, system, interf;
 };
 
 // ProgramFolder is `programFolderOverride` when given, else the executable's folder when a

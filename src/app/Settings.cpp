@@ -33,14 +33,17 @@ Settings ReadSettings(const Folders& folders) {
 }
 
 void WriteSettings(const QString& file, const Settings& s) {
-    IniFile::writeString(file, QStringLiteral("LANGUAGES"), QStringLiteral("LANGUAGE"), text::DropChar(s.language, u'&'));
-    IniFile::writeInteger(file, QStringLiteral("INDEX"), QStringLiteral("FIELD"), s.sortField);
-    IniFile::writeBool(file, QStringLiteral("INDEX"), QStringLiteral("DIRECT"), s.sortDescending);
-    IniFile::writeString(file, QStringLiteral("FILTER"), QStringLiteral("STRING"), s.filterExpression);
-    IniFile::writeInteger(file, QStringLiteral("FILTER"), QStringLiteral("NUMBER"), s.filterMode);
-    IniFile::writeString(file, QStringLiteral("DECL"), QStringLiteral("STRING"), s.currentAdFile);
-    IniFile::writeBool(file, QStringLiteral("COMMON"), QStringLiteral("TOOLBAR"), s.toolbarShown);
-    IniFile::writeBool(file, QStringLiteral("COMMON"), QStringLiteral("STATUSBAR"), s.statusbarShown);
+    const auto boolText = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    IniFile::writeKeys(file, {
+        {QStringLiteral("LANGUAGES"), QStringLiteral("LANGUAGE"), text::DropChar(s.language, u'&')},
+        {QStringLiteral("INDEX"), QStringLiteral("FIELD"), QString::number(s.sortField)},
+        {QStringLiteral("INDEX"), QStringLiteral("DIRECT"), boolText(s.sortDescending)},
+        {QStringLiteral("FILTER"), QStringLiteral("STRING"), s.filterExpression},
+        {QStringLiteral("FILTER"), QStringLiteral("NUMBER"), QString::number(s.filterMode)},
+        {QStringLiteral("DECL"), QStringLiteral("STRING"), s.currentAdFile},
+        {QStringLiteral("COMMON"), QStringLiteral("TOOLBAR"), boolText(s.toolbarShown)},
+        {QStringLiteral("COMMON"), QStringLiteral("STATUSBAR"), boolText(s.statusbarShown)},
+    });
 }
 
 void WriteDataFolder(const QString& file, const QString& dataFolder) {

@@ -21,8 +21,8 @@ struct Settings {
 // gives DataFolder + "default.dcl". Never creates the file.
 Settings ReadSettings(const Folders& folders);
 
-// "Save settings": everything but the data folder. Throws AppError on a refused write; keys
-// written before the refusal stay written.
+// "Save settings": everything but the data folder, in one safe write of the file. Throws
+// AppError on a refused write, and then the file stays as it was.
 void WriteSettings(const QString& settingsFile, const Settings& settings);
 
 // On closing: the data folder alone.

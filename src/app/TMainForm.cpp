@@ -1,6 +1,8 @@
 #include "TMainForm.h"
 
 #include "LanguageList.h"
+#include "advert/AdEditorWidget.h"
+#include "core/DialogFilter.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
 #include "core/IniFile.h"
@@ -16,6 +18,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -66,7 +70,7 @@ const ActionDef kActions[] = {
 
 // Commands whose work is not in this build yet: present, shown, and disabled.
 const char* const kNotYetAvailable[] = {
-    "ActionNew",    "ActionOpen",    "ActionSave",     "ActionSaveAs",    "ActionExecute", "ActionLoad",
+    "ActionExecute", "ActionLoad",
     "ActionFilltxt", "ActionForm",   "mnReport",       "ActionNotes",     "ActionInsDn",   "ActionDelCur",
     "ActionFind",   "ActionSortUp",  "ActionSortDn",   "ActionFilter",    "ActionCopyMld", "ActionPasteMld",
     "ActionCreateMld", "mnTestList", "mnFindText",     "mnOpenFile",      "mnPrintSetup",  "mnPrint",
@@ -154,8 +158,27 @@ void creationStep(const std::function<void()>& step) { guarded(step); }
 
 }  // namespace
 
-TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent), splash_(options.splash) {
+namespace {
+bool noScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1StringView("offscreen") || platform == QLatin1StringView("minimal");
+}
+}  // namespace
+
+TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent),
+      secretBox_(options.keyFile.isEmpty() ? SecretBox::defaultKeyFile() : options.keyFile),
+      splash_(options.splash) {
     setObjectName(QStringLiteral("MainForm"));
+    messageBox = [this](const QString& text) {
+        if (noScreen()) showError(text);
+        else QMessageBox::information(this, windowTitle(), text);
+    };
+    askOkCancel = [this](const QString& text, const QString& caption) {
+        if (noScreen()) return true;
+        return QMessageBox::question(this, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    chooseAdFile = [this](bool forSaving) { return defaultAdFileDialog(forSaving); };
     resize(800, 600);
     createActions();
     createMenus();
@@ -193,6 +216,10 @@ void TMainForm::createActions() {
         connect(action(QLatin1StringView(name)), &QAction::triggered, this, [handler] { guarded(handler); });
     };
     on("Exit1", [this] { close(); });
+    on("ActionNew", [this] { ActionNewExecute(); });
+    on("ActionOpen", [this] { ActionOpenExecute(); });
+    on("ActionSave", [this] { ActionSaveExecute(); });
+    on("ActionSaveAs", [this] { ActionSaveAsExecute(); });
     on("Toolbar3", [this] { coolBar_->setVisible(action(QStringLiteral("Toolbar3"))->isChecked()); });
     on("Statusbar2", [this] { panel3_->setVisible(action(QStringLiteral("Statusbar2"))->isChecked()); });
     on("BackAction", [this] { BackActionExecute(); });
@@ -333,6 +360,10 @@ void TMainForm::createPanels() {
     pageControl1_ = named(new QTabWidget, "PageControl1");
     auto* scrollBox = named(new QScrollArea, "ScrollBox1");
     scrollBox->setWidgetResizable(true);
+    adEditor_ = new AdEditorWidget;
+    adEditor_->showMessage = [this](const QString& text) { messageBox(text); };
+    adEditor_->uiText = [this](const QString& section, const QString& key) { return texts.text(section, key); };
+    scrollBox->setWidget(adEditor_);
     scrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
     scrollBox->viewport()->installEventFilter(this);  // five pixels a wheel notch
     connect(scrollBox, &QWidget::customContextMenuRequested, this, [this, scrollBox](const QPoint& at) {
@@ -429,6 +460,7 @@ void TMainForm::creationSequence(const StartOptions& options) {
         coolBar_->setVisible(action(QStringLiteral("Toolbar3"))->isChecked());
         panel3_->setVisible(action(QStringLiteral("Statusbar2"))->isChecked());
     });
+    creationStep([this] { LoadAdvertisement(settings.currentAdFile); });
     // The hot key and the idle refresh are installed whatever happened before.
     flags.BreakRequested = false;
     hotKey_ = new EscapeHotKey([this] { flags.BreakRequested = true; }, this);
@@ -512,6 +544,43 @@ void TMainForm::applyText(const TextEntry& e, const QString& value) {
     }
 }
 
+QString TMainForm::defaultAdFileDialog(bool forSaving) {
+    QFileDialog dialog(this);
+    dialog.setNameFilter(DialogFilter(texts.text(QStringLiteral("MESSAGE"), QStringLiteral("setFilter2"))));
+    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // opening a name that does not exist gives an empty advertisement
+    dialog.setDefaultSuffix(QStringLiteral("dcl"));
+    dialog.setDirectory(QFileInfo(settings.currentAdFile).absolutePath());
+    dialog.selectFile(QStringLiteral("default"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void TMainForm::LoadAdvertisement(const QString& path) {
+    const QString problem = adEditor_->LoadAdvertisement(path, secretBox_);
+    if (!problem.isEmpty()) statusBar_->showMessage(problem, 15000);
+}
+
+void TMainForm::SaveAdvertisement(const QString& path) { adEditor_->SaveAdvertisement(path, secretBox_); }
+
+void TMainForm::ActionNewExecute() { adEditor_->ActionNewExecute(); }
+
+void TMainForm::ActionOpenExecute() {
+    const QString path = chooseAdFile(false);
+    if (path.isEmpty()) return;
+    settings.currentAdFile = path;
+    LoadAdvertisement(path);
+}
+
+void TMainForm::ActionSaveExecute() { SaveAdvertisement(settings.currentAdFile); }
+
+void TMainForm::ActionSaveAsExecute() {
+    const QString path = chooseAdFile(true);
+    if (path.isEmpty()) return;
+    settings.currentAdFile = path;
+    SaveAdvertisement(path);
+}
+
 void TMainForm::mnSaveSetupClick() {
     settings.toolbarShown = action(QStringLiteral("Toolbar3"))->isChecked();
     settings.statusbarShown = action(QStringLiteral("Statusbar2"))->isChecked();
@@ -590,6 +659,7 @@ void TMainForm::runEditCommand(const QString& command) {
 }
 
 bool TMainForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) guarded([this] { adEditor_->LoadPickLists(pickLists); });
     if (e->type() == QEvent::Type(QEvent::User + StartMessage)) {
         guarded([this] {
             urls_->setEditText(StartAddress);
@@ -628,6 +698,19 @@ void TMainForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
+    // Closing always saves the advertisement. When that fails, the user decides whether the
+    // edits may be lost; the window stays open otherwise, to save them elsewhere.
+    QString failure;
+    try {
+        SaveAdvertisement(settings.currentAdFile);
+    } catch (const AppError& error) {
+        failure = error.message();
+    }
+    if (!failure.isEmpty() &&
+        !askOkCancel(failure + QStringLiteral("\n\nClose without saving the advertisement?"), windowTitle())) {
+        e->ignore();
+        return;
+    }
     // The data folder given on the command line belongs to this run only.
     if (!dataFolderGiven_) guarded([this] { WriteDataFolder(folders.settingsFile(), folders.dataFolder); });
     e->accept();

@@ -147,40 +147,44 @@ QStringList IniFile::sectionKeys(const QString& section) const {
     return keys;
 }
 
-void IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value) {
-    if (key.contains(u'\n') || key.contains(u'\r') || value.contains(u'\n') || value.contains(u'\r') ||
-        section.contains(u'\n') || section.contains(u'\r'))
-        throw AppError(QStringLiteral("Unable to write to %1: a line break cannot be stored in %2").arg(path, key));
+void IniFile::writeKeys(const QString& path, const QList<Write>& writes) {
+    for (const Write& w : writes)
+        for (const QString* part : {&w.section, &w.key, &w.value})
+            if (part->contains(u'\n') || part->contains(u'\r'))
+                throw AppError(QStringLiteral("Unable to write to %1: a line break cannot be stored in %2").arg(path, w.key));
 
     IniFile file(path);
     if (!file.readable_ && QFile::exists(path))  // never replace a file whose lines we could not read
         throw AppError(QStringLiteral("Unable to write to %1").arg(path));
-    const QString line = key + u'=' + quoteValueIfNeeded(value);
-    QStringList& lines = file.lines_;
-    const qsizetype at = file.findKey(section, key);
+    for (const Write& w : writes) file.setLine(w.section, w.key, w.key + u'=' + quoteValueIfNeeded(w.value));
+    writeFileSafely(path, cp1251::encodeTextFile(file.lines_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+void IniFile::setLine(const QString& section, const QString& key, const QString& line) {
+    const qsizetype at = findKey(section, key);
     if (at >= 0) {
-        lines[at] = line;
-    } else {
-        // Add to the end of the first matching section, or add the section at the end of the file.
-        qsizetype insertAt = -1;
-        bool inSection = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QStringView name;
-            if (sectionName(lines[i], name)) {
-                if (inSection) break;
-                inSection = sameName(name, section);
-                if (inSection) insertAt = i + 1;
-            } else if (inSection && !trimBlanks(lines[i]).isEmpty()) {
-                insertAt = i + 1;
-            }
-        }
-        if (insertAt >= 0) {
-            lines.insert(insertAt, line);
-        } else {
-            lines << u'[' + section + u']' << line;
+        lines_[at] = line;
+        return;
+    }
+    // Add to the end of the first matching section, or add the section at the end of the file.
+    qsizetype insertAt = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        QStringView name;
+        if (sectionName(lines_[i], name)) {
+            if (inSection) break;
+            inSection = sameName(name, section);
+            if (inSection) insertAt = i + 1;
+        } else if (inSection && !trimBlanks(lines_[i]).isEmpty()) {
+            insertAt = i + 1;
         }
     }
-    writeFileSafely(path, cp1251::encodeTextFile(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    if (insertAt >= 0) lines_.insert(insertAt, line);
+    else lines_ << u'[' + section + u']' << line;
+}
+
+void IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value) {
+    writeKeys(path, {{section, key, value}});
 }
 
 void IniFile::writeInteger(const QString& path, const QString& section, const QString& key, int value) {

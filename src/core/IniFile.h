@@ -26,8 +26,13 @@ public:
     // Keys of a section in file order (empty when the section is missing).
     QStringList sectionKeys(const QString& section) const;
 
-    // Each write is one whole, safe update of the file on disk. Throws AppError
-    // ("Unable to write to <path>") when the system refuses it.
+    // One key to write: section, key, value.
+    struct Write {
+        QString section, key, value;
+    };
+    // Writes several keys as one whole, safe update of the file on disk: either all of them
+    // land or none does. Throws AppError ("Unable to write to <path>") when the system refuses it.
+    static void writeKeys(const QString& path, const QList<Write>& writes);
     static void writeString(const QString& path, const QString& section, const QString& key, const QString& value);
     static void writeInteger(const QString& path, const QString& section, const QString& key, int value);
     static void writeBool(const QString& path, const QString& section, const QString& key, bool value);
@@ -41,6 +46,8 @@ public:
 private:
     // Index of the raw line holding the key, or -1.
     qsizetype findKey(const QString& section, const QString& key) const;
+    // Puts a key's line in place, or at the end of its section, or in a new section at the end.
+    void setLine(const QString& section, const QString& key, const QString& line);
 
     QString path_;
     QStringList lines_;

@@ -43,6 +43,7 @@ protected:
     TMainForm& open() {
         StartOptions options;
         options.programFolder = dir.path();
+        options.keyFile = dir.path() + QStringLiteral("/secret.key");
         form = std::make_unique<TMainForm>(options);
         return *form;
     }
