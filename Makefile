@@ -20,7 +20,7 @@ test: build
 
 demo: build
 	@mkdir -p $(DEMO_DATA)
-	@cp -n demo/data/* $(DEMO_DATA)/ 2>/dev/null || true
+	@cp -n demo/data/* $(DEMO_DATA)/
 	@scripts/run-demo.sh $(BUILD)/bin/adcaster $(DEMO_DATA)
 
 clean:

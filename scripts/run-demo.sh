@@ -5,11 +5,11 @@ set -euo pipefail
 exe=$1
 data=$2
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$exe" --data "$data"
+  exec "$exe" --data "$data" --ad "$data/default.dcl"
 fi
 echo "No display: starting the program offscreen for 8 seconds on $data"
 set +e
-QT_QPA_PLATFORM=offscreen timeout 8 "$exe" --data "$data"
+QT_QPA_PLATFORM=offscreen timeout 8 "$exe" --data "$data" --ad "$data/default.dcl"
 rc=$?
 set -e
 if [ $rc -eq 124 ]; then

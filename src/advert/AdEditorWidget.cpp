@@ -107,7 +107,7 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
     }
 
     auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(1, 1);
     int row = 0;
     auto label = [&](int field) {
         auto* l = new QLabel;
@@ -119,8 +119,8 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
         QWidget* w = controls_[field];
         if (r.height) w->setFixedHeight(r.height);
         if (r.labelAbove) {
-            grid->addWidget(label(field), row++, 0, 1, 3);
-            grid->addWidget(w, row++, 0, 1, 3);
+            grid->addWidget(label(field), row++, 0, 1, 2);
+            grid->addWidget(w, row++, 0, 1, 2);
             continue;
         }
         grid->addWidget(label(field), row, 0);
@@ -146,12 +146,12 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
                 connect(add, &QPushButton::clicked, this, [this, target] { guarded([&] { ChooseFileFor(target); }); });
                 buttons->addWidget(add);
             }
-        grid->addLayout(buttons, row, 1);
-        grid->addWidget(w, row++, 2);
+        buttons->addWidget(w, 1);  // the box stretches with the editor's width
+        grid->addLayout(buttons, row++, 1);
     }
     auto* common = new QLabel;
     common->setObjectName(QStringLiteral("Label60"));
-    grid->addWidget(common, row++, 0, 1, 3);
+    grid->addWidget(common, row++, 0, 1, 2);
     const int login = AdFieldIndex(QStringLiteral("EditLogin"));
     const int pwd = AdFieldIndex(QStringLiteral("EditPwd"));
     auto* pair = new QGridLayout;
@@ -162,11 +162,11 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
     controls_[login]->setFixedWidth(121);
     controls_[pwd]->setFixedWidth(121);
     pair->setColumnStretch(2, 1);
-    grid->addLayout(pair, row++, 0, 1, 3);
+    grid->addLayout(pair, row++, 0, 1, 2);
     const int note = AdFieldIndex(QStringLiteral("MemoNote"));
     controls_[note]->setFixedHeight(150);
-    grid->addWidget(label(note), row++, 0, 1, 3);
-    grid->addWidget(controls_[note], row++, 0, 1, 3);
+    grid->addWidget(label(note), row++, 0, 1, 2);
+    grid->addWidget(controls_[note], row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 }
 

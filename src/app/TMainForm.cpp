@@ -309,6 +309,7 @@ void TMainForm::createCoolBar() {
         toolBar_->addWidget(button);
         if (def.colour == kYellow) navButtons_ << button;
     }
+    toolBar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // all 19 buttons stay visible
     row->addWidget(toolBar_);
     auto* band = named(new QLabel(QStringLiteral("URL")), "LabelURL");
     row->addWidget(band);
@@ -451,6 +452,7 @@ void TMainForm::creationSequence(const StartOptions& options) {
             dataFolderGiven_ = true;
         }
         folders.dataFolder = settings.dataFolder;
+        if (!options.adFile.isEmpty()) settings.currentAdFile = QFileInfo(options.adFile).absoluteFilePath();
         action(QStringLiteral("Toolbar3"))->setChecked(settings.toolbarShown);
         action(QStringLiteral("Statusbar2"))->setChecked(settings.statusbarShown);
     });

@@ -44,6 +44,9 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("Keep the tables and pick lists in FOLDER for this run."),
                                         QStringLiteral("FOLDER"));
     parser.addOption(dataOption);
+    const QCommandLineOption adOption(QStringLiteral("ad"), QStringLiteral("Work on the advertisement FILE in this run."),
+                                      QStringLiteral("FILE"));
+    parser.addOption(adOption);
     parser.process(app);
 
     SingleInstance instance;
@@ -62,6 +65,7 @@ int main(int argc, char* argv[]) {
 
     StartOptions options;
     options.dataFolder = parser.value(dataOption);
+    options.adFile = parser.value(adOption);
     options.splash = &splash;
     TMainForm mainForm(options);
     QObject::connect(&instance, &SingleInstance::showRequested, &mainForm, [&mainForm] {
