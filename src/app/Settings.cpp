@@ -29,6 +29,8 @@ Settings ReadSettings(const Folders& folders) {
 
     s.toolbarShown = ini.readBool(QStringLiteral("COMMON"), QStringLiteral("TOOLBAR"), true);
     s.statusbarShown = ini.readBool(QStringLiteral("COMMON"), QStringLiteral("STATUSBAR"), true);
+    s.table1Password = ini.readString(QStringLiteral("TABLES"), QStringLiteral("TABLE1"), s.table1Password);
+    s.table2Password = ini.readString(QStringLiteral("TABLES"), QStringLiteral("TABLE2"), s.table2Password);
     return s;
 }
 

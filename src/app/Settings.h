@@ -14,6 +14,9 @@ struct Settings {
     QString currentAdFile;
     bool toolbarShown = true;
     bool statusbarShown = true;
+    // Passwords of the table files; an empty one keeps plain dBase records. Read only.
+    QString table1Password = QStringLiteral("Qw7rTz2mPx9vLb4");
+    QString table2Password = QStringLiteral("Vn3sYe8cWq1uRa6");
 };
 
 // Reads the settings file once, in the order the keys are kept. A data folder that holds no

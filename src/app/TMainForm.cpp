@@ -2,6 +2,8 @@
 
 #include "LanguageList.h"
 #include "advert/AdEditorWidget.h"
+#include "boards/BoardsGrid.h"
+#include "boards/TableModel.h"
 #include "core/DialogFilter.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
@@ -179,6 +181,12 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
         return QMessageBox::question(this, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     chooseAdFile = [this](bool forSaving) { return defaultAdFileDialog(forSaving); };
+    chooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QString(), folders.dataFolder); };
+    boards_.setStatus = [this](const QString& text) {
+        SetStatusText(0, text);
+        statusBar_->repaint();
+    };
+    boards_.message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
     resize(800, 600);
     createActions();
     createMenus();
@@ -216,6 +224,7 @@ void TMainForm::createActions() {
         connect(action(QLatin1StringView(name)), &QAction::triggered, this, [handler] { guarded(handler); });
     };
     on("Exit1", [this] { close(); });
+    on("ActionListOpen", [this] { ActionListOpenExecute(); });
     on("ActionNew", [this] { ActionNewExecute(); });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
@@ -374,8 +383,21 @@ void TMainForm::createPanels() {
     auto* sheet2 = named(new QWidget, "TabSheet2");
     auto* sheet3 = named(new QWidget, "TabSheet3");
     (new QVBoxLayout(sheet1))->addWidget(scrollBox);
+    model1_ = new TableModel(boards_.Table1, BoardsSchema(), this);
+    model2_ = new TableModel(boards_.Table2, ReportSchema(), this);
+    grid1_ = new ListGrid(model1_, "DBGrid1");
+    grid2_ = new ListGrid(model2_, "DBGrid2");
+    grid1_->gridDelegate()->colourRules = true;
+    grid1_->gridDelegate()->sortField = [this] { return boards_.state.SortField; };
+    grid1_->gridDelegate()->onFocusedCell = [this](int column, const QRect&) { boards_.state.FocusedField = column; };
+    grid2_->gridDelegate()->onFocusedCell = [this](int column, const QRect&) { boards_.state.ReportFocusedField = column; };
+    for (ListGrid* grid : {grid1_, grid2_}) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [grid](const QModelIndex& current) {
+            if (current.isValid()) grid->listModel()->table().SetRecNo(current.data(TableModel::RecNoRole).toInt());
+        });
+    }
     for (QWidget* sheet : {sheet2, sheet3}) {
-        new QVBoxLayout(sheet);
+        (new QVBoxLayout(sheet))->addWidget(sheet == sheet2 ? static_cast<QWidget*>(grid1_) : grid2_);
         sheet->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(sheet, &QWidget::customContextMenuRequested, this, [this, sheet](const QPoint& at) {
             findChild<QMenu*>(QStringLiteral("PopupMenu1"))->popup(sheet->mapToGlobal(at));
@@ -463,6 +485,13 @@ void TMainForm::creationSequence(const StartOptions& options) {
         panel3_->setVisible(action(QStringLiteral("Statusbar2"))->isChecked());
     });
     creationStep([this] { LoadAdvertisement(settings.currentAdFile); });
+    creationStep([this] { OpenListsAtStartUp(); });
+    boardsStatus = [this]() -> std::optional<BoardsStatus> {
+        const DbfTable& t = boards_.Table1;
+        if (!t.Active()) return std::nullopt;
+        const int www = t.FieldIndex(QStringLiteral("WWWADD"));
+        return BoardsStatus{www >= 0 && t.RecNo() ? t.DisplayText(www) : QString(), t.RecordCount(), t.RecNo()};
+    };
     // The hot key and the idle refresh are installed whatever happened before.
     flags.BreakRequested = false;
     hotKey_ = new EscapeHotKey([this] { flags.BreakRequested = true; }, this);
@@ -558,6 +587,50 @@ QString TMainForm::defaultAdFileDialog(bool forSaving) {
     return dialog.selectedFiles().first();
 }
 
+void TMainForm::openLists() {
+    // The grids show nothing while the tables change under them, and whatever opened afterwards.
+    grid1_->setEnabled(false);
+    grid2_->setEnabled(false);
+    boards_.dataFolder = folders.dataFolder;
+    QString failure;
+    try {
+        boards_.OpenBoth();
+    } catch (const AppError& e) {
+        failure = e.message();
+    }
+    model1_->refresh();
+    model2_->refresh();
+    grid1_->showCurrent(boards_.state.SortField);
+    grid2_->showCurrent(boards_.state.ReportSortField);
+    grid1_->setEnabled(true);
+    grid2_->setEnabled(true);
+    if (!failure.isEmpty()) throw AppError(failure);
+}
+
+void TMainForm::OpenListsAtStartUp() {
+    boards_.setPasswords(settings.table1Password, settings.table2Password);
+    boards_.state.SortField = settings.sortField;
+    boards_.state.SortDescending = settings.sortDescending;
+    boards_.state.FilterExpression = settings.filterExpression;
+    boards_.state.FilterMode = settings.filterMode;
+    boards_.state.ReportSortField = 0;
+    openLists();
+}
+
+void TMainForm::setDataFolder(const QString& folder) {
+    folders.dataFolder = withTrailingSeparator(folder);
+    settings.dataFolder = folders.dataFolder;
+    pickLists = InitPickListPaths(folders);
+    dataFolderGiven_ = false;  // chosen by the user: kept at closing
+}
+
+void TMainForm::ActionListOpenExecute() {
+    const QString folder = chooseFolder();
+    if (folder.isEmpty()) return;
+    setDataFolder(folder);
+    openLists();
+}
+
 void TMainForm::LoadAdvertisement(const QString& path) {
     const QString problem = adEditor_->LoadAdvertisement(path, secretBox_);
     if (!problem.isEmpty()) statusBar_->showMessage(problem, 15000);
@@ -584,6 +657,10 @@ void TMainForm::ActionSaveAsExecute() {
 }
 
 void TMainForm::mnSaveSetupClick() {
+    settings.sortField = boards_.state.SortField;
+    settings.sortDescending = boards_.state.SortDescending;
+    settings.filterExpression = boards_.state.FilterExpression;
+    settings.filterMode = boards_.state.FilterMode;
     settings.toolbarShown = action(QStringLiteral("Toolbar3"))->isChecked();
     settings.statusbarShown = action(QStringLiteral("Statusbar2"))->isChecked();
     WriteSettings(folders.settingsFile(), settings);
@@ -713,6 +790,8 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    boards_.Table1.Close();
+    boards_.Table2.Close();
     // The data folder given on the command line belongs to this run only.
     if (!dataFolderGiven_) guarded([this] { WriteDataFolder(folders.settingsFile(), folders.dataFolder); });
     e->accept();

@@ -38,6 +38,10 @@ TEST(SingleInstance, ASecondStartSaysSoAndLeavesTheFirstAndItsFilesAlone) {
     const QString lock = runtime.filePath(QStringLiteral("adcaster_proga.lock"));
     for (int i = 0; i < 300 && !QFileInfo::exists(lock); ++i) QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(lock)) << first.readAllStandardError().toStdString();
+    // Let the first copy finish its start-up, which creates the empty tables.
+    const QString report = program.filePath(QStringLiteral("advertis.dbf"));
+    for (int i = 0; i < 300 && !QFileInfo::exists(report); ++i) QThread::msleep(50);
+    QThread::msleep(500);
     const QStringList before = snapshot(program.path());
 
     QProcess second;

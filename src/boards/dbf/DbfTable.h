@@ -89,6 +89,8 @@ public:
     QString ValueAt(int recNo, int field) const;
     QString DisplayTextAt(int recNo, int field) const;
     bool IsDeletedAt(int recNo) const;
+    // The field's bytes as text, padded, without following a memo pointer.
+    QString RawAt(int recNo, int field) const { return rawText(recordPtr(recNo), field); }
 
     // Editing. Values set outside Edit/Insert raise an error.
     void SetAsString(int field, const QString& value);
