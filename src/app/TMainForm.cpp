@@ -395,6 +395,10 @@ void TMainForm::createPanels() {
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [grid](const QModelIndex& current) {
             if (current.isValid()) grid->listModel()->table().SetRecNo(current.data(TableModel::RecNoRole).toInt());
         });
+        // The focused cell is known at once, not only when it is next painted.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [grid](const QModelIndex& current) {
+            if (current.isValid()) grid->gridDelegate()->onFocusedCell(current.column(), grid->visualRect(current));
+        });
     }
     for (QWidget* sheet : {sheet2, sheet3}) {
         (new QVBoxLayout(sheet))->addWidget(sheet == sheet2 ? static_cast<QWidget*>(grid1_) : grid2_);
