@@ -225,17 +225,20 @@ void DbfTable::Open() {
         if (memoLengthForm_ && declared >= 64 && declared <= 32768) memoBlockSize_ = declared;
     }
 
-    if (!file->seek(headerLength_)) fail(QStringLiteral("the file cannot be read"));
-    QByteArray records = file->read(qint64(count) * recordLength_);
-    if (records.size() != qint64(count) * recordLength_) fail(QStringLiteral("the records cannot be read"));
+    const uchar* map = nullptr;
+    if (count > 0) {
+        map = file->map(0, headerLength_ + qint64(count) * recordLength_);
+        if (!map) fail(QStringLiteral("the records cannot be read (%1)").arg(file->errorString()));
+    }
 
     fields_ = fields;
     file_ = std::move(file);
     memo_ = std::move(memo);
     recordCount_ = count;
-    records_ = std::move(records);
-    if (encrypted_)
-        for (int r = 1; r <= recordCount_; ++r) cryptRecord(records_.data() + qint64(r - 1) * recordLength_, r);
+    map_ = map;
+    mappedCount_ = count;
+    appended_.clear();
+    plainCache_.clear();
     state_ = State::Browse;
     filterText_.clear();
     filterField_ = -1;
@@ -249,7 +252,10 @@ void DbfTable::Close() {
     file_.reset();
     memo_.reset();
     fields_.clear();
-    records_.clear();
+    map_ = nullptr;  // unmapped with the file
+    mappedCount_ = 0;
+    appended_.clear();
+    plainCache_.clear();
     order_.clear();
     pendingMemos_.clear();
     buffer_.clear();
@@ -333,7 +339,40 @@ int DbfTable::RowOf(int recNo) const {
 
 // ---- values ----
 
-const char* DbfTable::recordPtr(int recNo) const { return records_.constData() + qint64(recNo - 1) * recordLength_; }
+const char* DbfTable::storedRecord(int recNo) const {
+    if (recNo <= mappedCount_) return reinterpret_cast<const char*>(map_) + headerLength_ + qint64(recNo - 1) * recordLength_;
+    return appended_.constData() + qint64(recNo - mappedCount_ - 1) * recordLength_;
+}
+
+const char* DbfTable::recordPtr(int recNo) const {
+    if (!encrypted_ || recNo > mappedCount_) return storedRecord(recNo);
+    auto it = plainCache_.find(recNo);
+    if (it == plainCache_.end()) {
+        QByteArray plain(storedRecord(recNo), recordLength_);
+        cryptRecord(plain.data(), recNo);
+        it = plainCache_.insert(recNo, plain);
+    }
+    return it->constData();
+}
+
+QByteArray DbfTable::fieldBytes(int recNo, const char* record, int field) const {
+    const FieldInfo& f = fields_[field];
+    if (record) return QByteArray(record + 1 + f.offset, f.def.length);
+    if (!encrypted_ || recNo > mappedCount_ || plainCache_.contains(recNo))
+        return QByteArray(recordPtr(recNo) + 1 + f.offset, f.def.length);
+    // Decrypt from the 64-byte keystream block that holds the field's first byte.
+    const int first = f.offset / 64 * 64;
+    QByteArray part(storedRecord(recNo) + 1 + first, f.offset - first + f.def.length);
+    unsigned char nonce[crypto_stream_xchacha20_NONCEBYTES] = {};
+    std::memcpy(nonce, salt_.constData(), 8);
+    qToLittleEndian<quint32>(quint32(recNo), nonce + 9);
+    auto* p = reinterpret_cast<unsigned char*>(part.data());
+    crypto_stream_xchacha20_xor_ic(p, p, part.size(), nonce, quint64(first / 64),
+                                   reinterpret_cast<const unsigned char*>(key_.constData()));
+    return part.mid(f.offset - first);
+}
+
+QString DbfTable::RawAt(int recNo, int field) const { return rawText(recNo, nullptr, field); }
 
 const char* DbfTable::currentRecord() const {
     if (state_ == State::Edit || state_ == State::Insert) return buffer_.constData();
@@ -341,19 +380,17 @@ const char* DbfTable::currentRecord() const {
     return recNo ? recordPtr(recNo) : nullptr;
 }
 
-QString DbfTable::rawText(const char* record, int field) const {
-    const FieldInfo& f = fields_[field];
-    return cp1251::decode(QByteArray::fromRawData(record + 1 + f.offset, f.def.length));
+QString DbfTable::rawText(int recNo, const char* record, int field) const {
+    return cp1251::decode(fieldBytes(recNo, record, field));
 }
 
 QString DbfTable::valueOf(int recNo, const char* record, int field) const {
-    if (!record) return {};
-    if (fields_[field].def.type != 'M') return rawText(record, field);
+    if (!record && recNo <= 0) return {};
+    if (fields_[field].def.type != 'M') return rawText(recNo, record, field);
     if ((state_ == State::Edit || state_ == State::Insert) && record == buffer_.constData() && pendingMemos_.contains(field))
         return pendingMemos_.value(field);
-    Q_UNUSED(recNo);
     bool ok = false;
-    const quint32 block = text::Trim(rawText(record, field)).toUInt(&ok);
+    const quint32 block = text::Trim(rawText(recNo, record, field)).toUInt(&ok);
     return ok ? readMemo(block) : QString();
 }
 
@@ -379,9 +416,9 @@ QString DbfTable::displayOf(int recNo, const char* record, int field) const {
 
 QString DbfTable::AsString(int field) const { return valueOf(currentRecNo(), currentRecord(), field); }
 QString DbfTable::DisplayText(int field) const { return displayOf(currentRecNo(), currentRecord(), field); }
-QString DbfTable::ValueAt(int recNo, int field) const { return valueOf(recNo, recordPtr(recNo), field); }
-QString DbfTable::DisplayTextAt(int recNo, int field) const { return displayOf(recNo, recordPtr(recNo), field); }
-bool DbfTable::IsDeletedAt(int recNo) const { return recordPtr(recNo)[0] == '*'; }
+QString DbfTable::ValueAt(int recNo, int field) const { return valueOf(recNo, nullptr, field); }
+QString DbfTable::DisplayTextAt(int recNo, int field) const { return displayOf(recNo, nullptr, field); }
+bool DbfTable::IsDeletedAt(int recNo) const { return storedRecord(recNo)[0] == '*'; }  // the flag is never encrypted
 
 int DbfTable::AsInteger(int field) const { return int(AsFloat(field)); }
 
@@ -497,11 +534,13 @@ void DbfTable::Post() {
     const int recNo = inserting ? recordCount_ + 1 : editRecNo_;
     writeRecord(recNo, buffer_);
     if (inserting) {
-        records_.append(buffer_);
+        appended_.append(buffer_);
         recordCount_ = recNo;
         writeHeaderCount();
-    } else {
-        std::memcpy(records_.data() + qint64(recNo - 1) * recordLength_, buffer_.constData(), recordLength_);
+    } else if (recNo > mappedCount_) {
+        std::memcpy(appended_.data() + qint64(recNo - mappedCount_ - 1) * recordLength_, buffer_.constData(), recordLength_);
+    } else if (encrypted_) {
+        plainCache_[recNo] = buffer_;  // the mapping now holds the new record, encrypted
     }
     state_ = State::Browse;
     buffer_.clear();
@@ -510,7 +549,7 @@ void DbfTable::Post() {
     // Put the record in its place in the visible order without rebuilding it.
     const qsizetype old = inserting ? -1 : order_.indexOf(recNo);
     if (old >= 0) order_.remove(old);
-    if (!filtered_ || matchesFilter(recordPtr(recNo))) {
+    if (!filtered_ || matchesFilter(recNo, nullptr)) {
         qsizetype at = order_.size();
         if (indexField_ >= 0) {
             QVector<int> one{recNo};
@@ -549,17 +588,13 @@ void DbfTable::Post() {
 void DbfTable::Delete() {
     requireRecord();
     if (state_ != State::Browse) Cancel();
-    const int recNo = currentRecNo();
-    records_[qint64(recNo - 1) * recordLength_] = '*';
-    writeAt(*file_, headerLength_ + qint64(recNo - 1) * recordLength_, QByteArray(1, '*'));
+    setDeletionFlag(currentRecNo(), '*');
     changed();
 }
 
 void DbfTable::Recall() {
     requireRecord();
-    const int recNo = currentRecNo();
-    records_[qint64(recNo - 1) * recordLength_] = ' ';
-    writeAt(*file_, headerLength_ + qint64(recNo - 1) * recordLength_, QByteArray(1, ' '));
+    setDeletionFlag(currentRecNo(), ' ');
     changed();
 }
 
@@ -594,6 +629,12 @@ void DbfTable::Pack() {
         First();
     }
     changed();
+}
+
+void DbfTable::setDeletionFlag(int recNo, char flag) {
+    writeAt(*file_, headerLength_ + qint64(recNo - 1) * recordLength_, QByteArray(1, flag));  // the mapping follows
+    if (recNo > mappedCount_) appended_[qint64(recNo - mappedCount_ - 1) * recordLength_] = flag;
+    if (auto it = plainCache_.find(recNo); it != plainCache_.end()) (*it)[0] = flag;
 }
 
 void DbfTable::writeRecord(int recNo, const QByteArray& plain) {
@@ -736,11 +777,11 @@ void DbfTable::SetFiltered(bool on) {
     }
 }
 
-bool DbfTable::matchesFilter(const char* record) const {
+bool DbfTable::matchesFilter(int recNo, const char* record) const {
     if (filterField_ < 0) return true;
-    const QString shown = displayOf(0, record, filterField_);
+    const QString shown = displayOf(recNo, record, filterField_);
     if (filterPrefix_) {
-        const QString raw = fields_[filterField_].def.type == 'C' ? rawText(record, filterField_) : shown;
+        const QString raw = fields_[filterField_].def.type == 'C' ? rawText(recNo, record, filterField_) : shown;
         return raw.startsWith(filterValue_);
     }
     if (fields_[filterField_].def.type == 'N') return !shown.isEmpty() && shown.toDouble() == filterValue_.toDouble();
@@ -776,7 +817,7 @@ void DbfTable::rebuildOrder(int keepRecNo) {
     order_.clear();
     order_.reserve(recordCount_);
     for (int r = 1; r <= recordCount_; ++r)
-        if (!filtered_ || matchesFilter(recordPtr(r))) order_.append(r);
+        if (!filtered_ || matchesFilter(r, nullptr)) order_.append(r);
     if (indexField_ >= 0) {
         const FieldInfo& f = fields_[indexField_];
         const char type = f.def.type;
@@ -784,16 +825,20 @@ void DbfTable::rebuildOrder(int keepRecNo) {
         if (type == 'N' || type == 'L') {
             QVector<double> keys(recordCount_ + 1);
             for (int r : order_) {
-                const char* p = recordPtr(r) + 1 + f.offset;
-                if (type == 'N') keys[r] = QByteArray(p, f.def.length).trimmed().toDouble();
-                else keys[r] = (*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y') ? 1 : 0;
+                const QByteArray b = fieldBytes(r, nullptr, indexField_);
+                if (type == 'N') keys[r] = b.trimmed().toDouble();
+                else keys[r] = (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') ? 1 : 0;
             }
             std::stable_sort(order_.begin(), order_.end(),
                              [&](int a, int b) { return desc ? keys[a] > keys[b] : keys[a] < keys[b]; });
         } else {
+            // The keys side by side, so the sort reads one small buffer.
             const int len = f.def.length;
+            QByteArray keys(qint64(recordCount_ + 1) * len, '\0');
+            for (int r : order_) std::memcpy(keys.data() + qint64(r) * len, fieldBytes(r, nullptr, indexField_).constData(), len);
+            const char* k = keys.constData();
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-                const int c = std::memcmp(recordPtr(a) + 1 + f.offset, recordPtr(b) + 1 + f.offset, len);
+                const int c = std::memcmp(k + qint64(a) * len, k + qint64(b) * len, len);
                 return desc ? c > 0 : c < 0;
             });
         }

@@ -90,7 +90,7 @@ public:
     QString DisplayTextAt(int recNo, int field) const;
     bool IsDeletedAt(int recNo) const;
     // The field's bytes as text, padded, without following a memo pointer.
-    QString RawAt(int recNo, int field) const { return rawText(recordPtr(recNo), field); }
+    QString RawAt(int recNo, int field) const;
 
     // Editing. Values set outside Edit/Insert raise an error.
     void SetAsString(int field, const QString& value);
@@ -131,8 +131,13 @@ private:
         DbfFieldDef def;
         int offset = 0;  // within the record, after the deletion flag
     };
+    // The record as stored (encrypted or not) and the record in plain text (decrypted on demand).
+    const char* storedRecord(int recNo) const;
     const char* recordPtr(int recNo) const;
-    QString rawText(const char* record, int field) const;
+    // One field's plain bytes: from `record` when given, else from record recNo, decrypting
+    // only the bytes of that field (a sort or a search touches one field of every record).
+    QByteArray fieldBytes(int recNo, const char* record, int field) const;
+    QString rawText(int recNo, const char* record, int field) const;
     QString valueOf(int recNo, const char* record, int field) const;
     QString displayOf(int recNo, const char* record, int field) const;
     const char* currentRecord() const;
@@ -140,8 +145,9 @@ private:
     void requireRecord() const;
     void requireEditing(int field) const;
     void rebuildOrder(int keepRecNo);
-    bool matchesFilter(const char* record) const;
+    bool matchesFilter(int recNo, const char* record) const;
     void writeRecord(int recNo, const QByteArray& plain);
+    void setDeletionFlag(int recNo, char flag);
     void writeHeaderCount();
     QString readMemo(quint32 block) const;
     quint32 writeMemo(const QString& text);
@@ -163,7 +169,12 @@ private:
     QByteArray salt_;
     int memoBlockSize_ = 512;
     bool memoLengthForm_ = false;  // dBase IV memo blocks (length header)
-    QByteArray records_;           // every record, decrypted, recordLength_ bytes each
+    // Records present at Open are read from a mapping of the file (the kernel keeps it in step
+    // with every write); records added since are kept in `appended_`, in plain text.
+    const uchar* map_ = nullptr;
+    int mappedCount_ = 0;
+    QByteArray appended_;
+    mutable QHash<int, QByteArray> plainCache_;  // decrypted records of an encrypted table
 
     QVector<int> order_;  // visible record numbers in the active order
     int row_ = -1;
