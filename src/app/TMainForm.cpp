@@ -160,24 +160,17 @@ void creationStep(const std::function<void()>& step) { guarded(step); }
 
 }  // namespace
 
-namespace {
-bool noScreen() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1StringView("offscreen") || platform == QLatin1StringView("minimal");
-}
-}  // namespace
-
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     : QMainWindow(parent),
       secretBox_(options.keyFile.isEmpty() ? SecretBox::defaultKeyFile() : options.keyFile),
       splash_(options.splash) {
     setObjectName(QStringLiteral("MainForm"));
     messageBox = [this](const QString& text) {
-        if (noScreen()) showError(text);
+        if (NoScreen()) showError(text);
         else QMessageBox::information(this, windowTitle(), text);
     };
     askOkCancel = [this](const QString& text, const QString& caption) {
-        if (noScreen()) return true;
+        if (NoScreen()) return true;
         return QMessageBox::question(this, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     chooseAdFile = [this](bool forSaving) { return defaultAdFileDialog(forSaving); };

@@ -3,6 +3,7 @@
 #include "TMainForm.h"
 #include "core/AppError.h"
 #include "platform/BrowserEngine.h"
+#include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -13,14 +14,8 @@
 
 namespace {
 
-// Without a screen nobody can press OK, so messages go to standard error.
-bool headless() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1StringView("offscreen") || platform == QLatin1StringView("minimal");
-}
-
 void tell(const QString& text, const QString& caption, QMessageBox::Icon icon) {
-    if (headless()) {
+    if (NoScreen()) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
