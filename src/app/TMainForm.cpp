@@ -4,6 +4,10 @@
 #include "advert/AdEditorWidget.h"
 #include "boards/BoardsGrid.h"
 #include "boards/TableModel.h"
+#include "pageform/FieldList.h"
+#include "pageform/PageSource.h"
+#include "pageform/WebBrowser.h"
+#include "platform/Http.h"
 #include "core/DialogFilter.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
@@ -19,7 +23,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QHBoxLayout>
@@ -75,8 +86,7 @@ const char* const kNotYetAvailable[] = {
     "ActionExecute", "ActionLoad",
     "ActionFilltxt", "ActionForm",   "mnReport",       "ActionNotes",     "ActionInsDn",   "ActionDelCur",
     "ActionFind",   "ActionSortUp",  "ActionSortDn",   "ActionFilter",    "ActionCopyMld", "ActionPasteMld",
-    "ActionCreateMld", "mnTestList", "mnFindText",     "mnOpenFile",      "mnPrintSetup",  "mnPrint",
-    "mnArcSave",    "mnArcLoad",
+    "ActionCreateMld", "mnTestList", "mnArcSave",    "mnArcLoad",
 };
 
 // Main menu: each menu's object name, then its items; "-" is a separator, "@Name" a submenu.
@@ -226,10 +236,14 @@ void TMainForm::createActions() {
     on("Statusbar2", [this] { panel3_->setVisible(action(QStringLiteral("Statusbar2"))->isChecked()); });
     on("BackAction", [this] { BackActionExecute(); });
     on("ForwardAction", [this] { ForwardActionExecute(); });
-    on("StopAction", [this] { browser_->stop(); });
+    on("StopAction", [this] { browser_->Stop(); });
+    on("mnOpenFile", [this] { mnOpenFileClick(); });
+    on("mnPrintSetup", [this] { mnPrintSetupClick(); });
+    on("mnPrint", [this] { mnPrintClick(); });
+    on("mnFindText", [this] { mnFindTextClick(); });
     on("RefreshAction", [this] { FindAddress(); });
     on("mnSaveSetup", [this] { mnSaveSetupClick(); });
-    on("mnHelp", [this] { ShellOpen(folders.helpFile(texts.text(QStringLiteral("HELP"), QStringLiteral("MainFileHLP")))); });
+    on("mnHelp", [this] { mnHelpClick(); });
     on("mnSite", [this] { ShellOpen(texts.text(QStringLiteral("HELP"), QStringLiteral("UrlLoadHlp"))); });
     on("About1", [this] {
         if (splash_) splash_->showInFront(this);
@@ -333,14 +347,7 @@ void TMainForm::createPanels() {
     auto* splitter = named(new QSplitter(Qt::Horizontal), "Splitter1");
     splitter->setHandleWidth(8);
     pageControl2_ = named(new QTabWidget, "PageControl2");
-    browser_ = named(new QWebEngineView, "WebBrowser1");
-    browser_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(browser_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        findChild<QMenu*>(QStringLiteral("PopupMenu3"))->popup(browser_->mapToGlobal(at));
-    });
-    connect(browser_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
-        if (!title.isEmpty()) setWindowTitle(title);
-    });
+    createBrowser();
     sourceEdit_ = named(new QPlainTextEdit, "SourceEdit");
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::Monospace);
@@ -356,7 +363,13 @@ void TMainForm::createPanels() {
                                 QStringLiteral("Value"), QStringLiteral("innerHTML")});
     const int widths[] = {100, 70, 70, 100, 500};
     for (int i = 0; i < 5; ++i) lbFields_->setColumnWidth(i, widths[i]);
-    pageControl2_->addTab(browser_, QStringLiteral("Browser"));
+    auto* browserPage = named(new QWidget, "TabBrowser");
+    auto* browserColumn = new QVBoxLayout(browserPage);
+    browserColumn->setContentsMargins(0, 0, 0, 0);
+    browserColumn->setSpacing(0);
+    browserColumn->addWidget(findBar_);
+    browserColumn->addWidget(browser_, 1);
+    pageControl2_->addTab(browserPage, QStringLiteral("Browser"));
     pageControl2_->addTab(sourceEdit_, QStringLiteral("Source"));
     pageControl2_->addTab(lbFields_, QStringLiteral("Fields"));
 
@@ -663,14 +676,178 @@ void TMainForm::mnSaveSetupClick() {
     WriteSettings(folders.settingsFile(), settings);
 }
 
+void TMainForm::createBrowser() {
+    browser_ = new WebBrowser;
+    browser_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(browser_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        findChild<QMenu*>(QStringLiteral("PopupMenu3"))->popup(browser_->mapToGlobal(at));
+    });
+    connect(browser_, &WebBrowser::TitleChange, this, [this](const QString& title) { setWindowTitle(title); });
+    connect(browser_, &WebBrowser::StatusTextChange, this, [this](const QString& text) { SetStatusText(3, text); });
+    connect(browser_, &WebBrowser::BeforeNavigate2, this, &TMainForm::WebBrowser1BeforeNavigate2);
+    connect(browser_, &WebBrowser::NavigateComplete2, this, [this] {
+        browser_->document().SetBodyBorderStyle(QStringLiteral("double"));
+        browser_->document().SetBodyBorderColor(QStringLiteral("#6495ED"));
+    });
+    connect(browser_, &WebBrowser::DownloadBegin, this, [this] {
+        findChild<QToolButton*>(QStringLiteral("Button_StopAction"))->setStyleSheet(buttonStyle("#FF0000"));
+        gauge1_->show();
+    });
+    connect(browser_, &WebBrowser::ProgressChange, this, [this](int progress, int maximum) {
+        gauge1_->setMaximum(maximum);
+        gauge1_->setValue(progress);
+    });
+    connect(browser_, &WebBrowser::DownloadComplete, this, &TMainForm::WebBrowser1DownloadComplete);
+
+    // The page's own text search, in a small bar over the view.
+    findBar_ = named(new QWidget, "FindBar");
+    auto* row = new QHBoxLayout(findBar_);
+    row->setContentsMargins(2, 2, 2, 2);
+    auto* text = named(new QLineEdit, "FindBarText");
+    auto* next = new QToolButton;
+    next->setArrowType(Qt::DownArrow);
+    auto* previous = new QToolButton;
+    previous->setArrowType(Qt::UpArrow);
+    auto* hide = new QToolButton;
+    hide->setText(QStringLiteral("×"));
+    row->addWidget(text, 1);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addWidget(hide);
+    findBar_->hide();
+    connect(text, &QLineEdit::returnPressed, this, [this, text] { browser_->findText(text->text()); });
+    connect(next, &QToolButton::clicked, this, [this, text] { browser_->findText(text->text()); });
+    connect(previous, &QToolButton::clicked, this,
+            [this, text] { browser_->findText(text->text(), QWebEnginePage::FindBackward); });
+    connect(hide, &QToolButton::clicked, this, [this] {
+        browser_->findText(QString());
+        findBar_->hide();
+    });
+}
+
 void TMainForm::FindAddress() {
     AddToAddressList = true;
     const QString address = urls_->currentText();
-    if (!address.isEmpty()) browser_->setUrl(QUrl::fromUserInput(address));
+    flags.StepResult = CheckAddress(address);
+    browser_->Navigate(address);
 }
 
-void TMainForm::BackActionExecute() { browser_->back(); }
-void TMainForm::ForwardActionExecute() { browser_->forward(); }
+void TMainForm::WebBrowser1BeforeNavigate2(const QString& address) {
+    if (!VisitedURLs.contains(address)) {
+        if (VisitedIndex >= 0 && VisitedIndex < VisitedURLs.size() - 1) VisitedURLs.resize(VisitedIndex + 1);
+        VisitedURLs.append(address);
+        VisitedIndex = int(VisitedURLs.size()) - 1;
+    } else {
+        VisitedIndex = int(VisitedURLs.indexOf(address));
+    }
+    if (AddToAddressList) {
+        AddToAddressList = false;
+        const QString typed = urls_->currentText();
+        const int at = urls_->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at >= 0) urls_->removeItem(at);
+        urls_->insertItem(0, address);
+        urls_->setEditText(typed);
+    }
+}
+
+void TMainForm::ListFormFields() {
+    const auto rows = ReadFormFields(browser_->document());
+    if (!rows) return;  // a page without forms keeps the rows of the last one
+    lbFields_->setUpdatesEnabled(false);
+    lbFields_->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows->size());
+    for (const FieldRow& r : *rows) items << new QTreeWidgetItem(QStringList{r.Name, r.Type, r.TagName, r.Value, r.innerHTML});
+    lbFields_->addTopLevelItems(items);
+    lbFields_->setUpdatesEnabled(true);
+}
+
+void TMainForm::WebBrowser1DownloadComplete() {
+    gauge1_->hide();
+    IdleRefresh();  // the stop button turns yellow again
+    QString markup;
+    try {
+        markup = browser_->document().MarkupText();
+    } catch (const AppError&) {
+        // The page gave no markup in time: the source shows nothing rather than an old page.
+    }
+    sourceEdit_->setPlainText(PageSourceLines(markup));
+    ListFormFields();
+    if (postingStep && !postingStep()) return;
+    urls_->setEditText(browser_->LocationURL());
+}
+
+void TMainForm::BackActionExecute() { browser_->GoBack(); }
+void TMainForm::ForwardActionExecute() { browser_->GoForward(); }
+
+void TMainForm::mnOpenFileClick() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(), DialogFilter(texts.text(QStringLiteral("MESSAGE"), QStringLiteral("setFilter1"))));
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    urls_->setEditText(QStringLiteral("file://") + path);
+    FindAddress();
+}
+
+void TMainForm::mnPrintSetupClick() {
+    QPrinter printer;
+    QPageSetupDialog(&printer, this).exec();
+}
+
+void TMainForm::mnPrintClick() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        browser_->print(&printer);
+        return;
+    }
+    // Cancelled: print at once without a dialog, to the default printer, or to a PDF file in
+    // the data folder when there is no printer.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString pdf = folders.dataFolder + QStringLiteral("page.pdf");
+        browser_->printToPdf(pdf);
+        statusBar_->showMessage(pdf, 10000);
+        return;
+    }
+    QPrinter defaultPrinter(QPrinterInfo::defaultPrinter());
+    browser_->print(&defaultPrinter);
+}
+
+void TMainForm::mnFindTextClick() {
+    if (pageControl2_->currentIndex() == 0) {
+        findBar_->show();
+        findBar_->findChild<QLineEdit*>(QStringLiteral("FindBarText"))->setFocus();
+        return;
+    }
+    SourceSearchStart = sourceEdit_->textCursor().position();
+    if (!findDialog2_) {
+        findDialog2_ = named(new QDialog(this), "FindDialog2");
+        auto* column = new QVBoxLayout(findDialog2_);
+        auto* text = named(new QLineEdit, "FindDialog2Text");
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        auto* next = buttons->addButton(QStringLiteral("Найти далее"), QDialogButtonBox::ActionRole);
+        column->addWidget(text);
+        column->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::rejected, findDialog2_, &QDialog::hide);
+        connect(next, &QPushButton::clicked, this, [this, text] {
+            QTextCursor from = sourceEdit_->textCursor();
+            from.setPosition(std::min(SourceSearchStart, int(sourceEdit_->document()->characterCount()) - 1));
+            const QTextCursor hit = sourceEdit_->document()->find(text->text(), from);
+            if (hit.isNull()) return;
+            sourceEdit_->setTextCursor(hit);
+            SourceSearchStart = hit.position();
+        });
+    }
+    if (pageControl2_->currentIndex() == 1)
+        findDialog2_->findChild<QLineEdit*>(QStringLiteral("FindDialog2Text"))->setText(sourceEdit_->textCursor().selectedText());
+    findDialog2_->show();
+    findDialog2_->raise();
+}
+
+void TMainForm::mnHelpClick() {
+    const QString help = folders.helpFile(texts.text(QStringLiteral("HELP"), QStringLiteral("MainFileHLP")));
+    // Without the named help file, the manual that comes with the program.
+    ShellOpen(QFileInfo::exists(help) ? help : folders.readableFile(QStringLiteral("adcaster-manual.html")));
+}
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
     if (panel >= 0 && panel < statusPanels_.size() && statusPanels_[panel]->text() != text)

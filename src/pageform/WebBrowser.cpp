@@ -1,0 +1,274 @@
+#include "WebBrowser.h"
+
+#include "core/AppError.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+// ---- the page, reporting every navigation before it starts ----
+
+class WebBrowser::EnginePage : public QWebEnginePage {
+public:
+    EnginePage(WebBrowser* browser) : QWebEnginePage(browser), browser_(browser) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        Q_UNUSED(type);
+        Q_UNUSED(isMainFrame);
+        const QString address = url.toString();
+        browser_->deliver([this, address] { emit browser_->BeforeNavigate2(address); });
+        return true;
+    }
+
+private:
+    WebBrowser* browser_;
+};
+
+// ---- the document: small script functions of ours, run in an isolated world ----
+
+namespace {
+
+// Wraps a script body so that it always answers: {ok: true, v: ...} or {ok: false, err: ...}.
+QString wrapped(const QString& body) {
+    return QStringLiteral("(function(){ 'use strict';"
+                          " var G = function(proto, name) { return Object.getOwnPropertyDescriptor(proto, name).get; };"
+                          " var S = function(v) { return v === undefined || v === null ? '' : String(v); };"
+                          " try { %1 } catch (e) { return {ok: false, err: String(e)}; } })()")
+        .arg(body);
+}
+
+}  // namespace
+
+class WebBrowser::EngineDocument : public Page {
+public:
+    EngineDocument(WebBrowser* browser) : browser_(browser) {}
+    int timeoutMs = 10000;
+
+    int FormCount() override {
+        const QVariantMap r = call(QStringLiteral(
+            "var forms = Document.prototype.getElementsByTagName.call(document, 'FORM');"
+            "return {ok: true, v: G(HTMLCollection.prototype, 'length').call(forms)};"));
+        return r.value(QStringLiteral("v")).toInt();
+    }
+
+    FormControls Controls() override {
+        // Forms and controls are read through the prototypes' own getters, so a control named
+        // "length" or "elements", or a form named "forms", cannot hide anything.
+        const QVariantMap r = call(QStringLiteral(
+            "var rows = [];"
+            "try {"
+            " var len = G(HTMLCollection.prototype, 'length'), item = HTMLCollection.prototype.item;"
+            " var elements = G(HTMLFormElement.prototype, 'elements');"
+            " var forms = G(Document.prototype, 'forms').call(document);"
+            " for (var i = 0, nf = len.call(forms); i < nf; i++) {"
+            "  var controls = elements.call(item.call(forms, i));"
+            "  for (var j = 0, nc = len.call(controls); j < nc; j++) {"
+            "   var el = item.call(controls, j), row = [];"
+            "   rows.push(row);"
+            "   row.push(S(el.name)); row.push(S(el.type)); row.push(S(el.tagName));"
+            "   row.push(S(el.value)); row.push(S(el.innerHTML));"
+            "  }"
+            " }"
+            " return {ok: true, rows: rows};"
+            "} catch (e) { return {ok: true, rows: rows, partial: String(e)}; }"));
+        FormControls out;
+        for (const QVariant& v : r.value(QStringLiteral("rows")).toList()) {
+            const QVariantList cells = v.toList();
+            FieldRow row;
+            QString* columns[] = {&row.Name, &row.Type, &row.TagName, &row.Value, &row.innerHTML};
+            for (int c = 0; c < 5 && c < cells.size(); ++c) *columns[c] = cells[c].toString();
+            out.rows << row;
+        }
+        out.error = r.value(QStringLiteral("partial")).toString();
+        return out;
+    }
+
+    QString MarkupText() override {
+        QString markup;
+        wait([&](const std::function<void()>& done) {
+            browser_->page()->toHtml([&markup, done](const QString& html) {
+                markup = html;
+                done();
+            });
+        });
+        return markup;
+    }
+
+    int ReadyState() override {
+        const QVariantMap r = call(QStringLiteral("return {ok: true, v: S(G(Document.prototype, 'readyState').call(document))};"));
+        const QString state = r.value(QStringLiteral("v")).toString();
+        if (state == QLatin1StringView("complete")) return 4;
+        if (state == QLatin1StringView("interactive")) return 3;
+        if (state == QLatin1StringView("loading")) return 1;
+        return 0;
+    }
+
+    void SetBodyBorderStyle(const QString& style) override { setBodyStyle(QStringLiteral("borderStyle"), style); }
+    void SetBodyBorderColor(const QString& colour) override { setBodyStyle(QStringLiteral("borderColor"), colour); }
+
+private:
+    void setBodyStyle(const QString& property, const QString& value) {
+        call(QStringLiteral("var b = G(Document.prototype, 'body').call(document);"
+                            "if (b) G(HTMLElement.prototype, 'style').call(b)[%1] = %2;"
+                            "return {ok: true};")
+                 .arg(jsString(property), jsString(value)));
+    }
+
+    static QString jsString(const QString& s) {
+        QString out = QStringLiteral("\"");
+        for (QChar c : s) {
+            if (c == u'"' || c == u'\\') out += u'\\';
+            if (c.unicode() < 32 || c == QChar(0x2028) || c == QChar(0x2029))
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+        return out + u'"';
+    }
+
+    // Runs one call, letting the browser work (but no user input) until it answers or the time
+    // limit passes. Browser events that arrive meanwhile are held and delivered afterwards.
+    void wait(const std::function<void(const std::function<void()>&)>& start) {
+        struct State {
+            QEventLoop loop;
+            bool done = false;
+        };
+        auto state = std::make_shared<State>();
+        browser_->holdEvents();
+        start([weak = std::weak_ptr<State>(state)] {
+            if (auto s = weak.lock()) {
+                s->done = true;
+                s->loop.quit();
+            }
+        });
+        if (!state->done) {
+            QTimer::singleShot(timeoutMs, &state->loop, [s = state.get()] { s->loop.quit(); });
+            state->loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        browser_->releaseEvents();
+        if (!state->done)
+            throw AppError(QStringLiteral("The browser raised an error: the page did not answer within %1 s").arg(timeoutMs / 1000));
+    }
+
+    QVariantMap call(const QString& body) {
+        QVariantMap answer;
+        auto holder = std::make_shared<QVariant>();
+        wait([&, holder](const std::function<void()>& done) {
+            browser_->page()->runJavaScript(wrapped(body), QWebEngineScript::ApplicationWorld,
+                                            [holder, done](const QVariant& v) {
+                                                *holder = v;
+                                                done();
+                                            });
+        });
+        answer = holder->toMap();
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            throw AppError(QStringLiteral("The browser raised an error: %1")
+                               .arg(answer.value(QStringLiteral("err"), QStringLiteral("no answer from the page")).toString()));
+        return answer;
+    }
+
+    WebBrowser* browser_;
+};
+
+// ---- the view ----
+
+WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
+    setObjectName(QStringLiteral("WebBrowser1"));
+    page_ = new EnginePage(this);
+    setPage(page_);
+    document_ = std::make_unique<EngineDocument>(this);
+    connect(page_, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoading);
+    connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        // The main document of the newest navigation is committed.
+        const int nav = navigation_;
+        const QString address = url.toString();
+        navigationUrl_ = address;  // a redirection moves the navigation to its new address
+        deliver([this, address] { emit NavigateComplete2(address); }, nav);
+        completion(nav, 1);
+    });
+    connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
+        deliver([this, progress] { emit ProgressChange(progress, 100); });
+    });
+    connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        deliver([this, title] { emit TitleChange(title); });
+    });
+    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
+        deliver([this, link] { emit StatusTextChange(link); });
+    });
+}
+
+WebBrowser::~WebBrowser() = default;
+
+Page& WebBrowser::document() { return *document_; }
+
+void WebBrowser::setCallTimeout(int ms) { document_->timeoutMs = ms; }
+
+void WebBrowser::onLoading(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        ++navigation_;
+        completionsSent_ = 0;
+        navigationUrl_ = info.url().toString();
+        busy_ = true;
+        deliver([this] { emit DownloadBegin(); });
+        return;
+    }
+    // Finished, failed or stopped. A load that a newer navigation replaced reports the old
+    // address: its completion is not the newest navigation's.
+    const bool newest =
+        info.url().toString() == navigationUrl_ || info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    if (!newest) return;
+    busy_ = false;
+    const int nav = navigation_;
+    if (completionsSent_ == 0) completion(nav, 1);  // no commit was seen (the same address again)
+    completion(nav, 2);
+}
+
+void WebBrowser::completion(int navigation, int stage) {
+    if (navigation != navigation_ || completionsSent_ >= stage) return;
+    completionsSent_ = stage;
+    deliver([this] { emit DownloadComplete(); }, navigation);
+}
+
+void WebBrowser::deliver(std::function<void()> event, int navigation) {
+    held_.enqueue({std::move(event), navigation});
+    if (holdDepth_ == 0) flush();
+}
+
+void WebBrowser::flush() {
+    flushPosted_ = false;
+    while (holdDepth_ == 0 && !held_.isEmpty()) {
+        Held next = held_.dequeue();
+        if (next.navigation && next.navigation != navigation_) continue;  // replaced by a newer navigation
+        holdEvents();  // one event at a time: what arrives during a handler waits for its end
+        guarded(next.event);
+        releaseEvents();
+    }
+}
+
+void WebBrowser::holdEvents() { ++holdDepth_; }
+
+void WebBrowser::releaseEvents() {
+    if (--holdDepth_ > 0 || held_.isEmpty() || flushPosted_) return;
+    // Delivered from the event loop, after the code that held them has returned.
+    flushPosted_ = true;
+    QMetaObject::invokeMethod(this, &WebBrowser::flush, Qt::QueuedConnection);
+}
+
+void WebBrowser::Navigate(const QString& address) { load(QUrl::fromUserInput(address)); }
+void WebBrowser::GoBack() { back(); }
+void WebBrowser::GoForward() { forward(); }
+void WebBrowser::Stop() { stop(); }
+QString WebBrowser::LocationURL() const { return url().toString(); }
+
+int WebBrowser::ReadyState() {
+    if (url().isEmpty()) return 0;
+    try {
+        return document_->ReadyState();
+    } catch (const AppError&) {
+        return 0;
+    }
+}

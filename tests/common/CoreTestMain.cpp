@@ -1,0 +1,9 @@
+// A test main with a Qt application object, for tests whose helpers run Qt event loops in threads.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

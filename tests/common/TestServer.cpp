@@ -1,0 +1,75 @@
+#include "TestServer.h"
+
+#include <QHostAddress>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+}  // namespace
+
+TestServer::TestServer(std::function<TestResponse(const QString&)> routes) {
+    QSemaphore ready;
+    thread_.start();
+    auto* anchor = new QObject;
+    anchor->moveToThread(&thread_);
+    QMetaObject::invokeMethod(anchor, [this, routes, &ready, anchor] {
+        auto* server = new QTcpServer(anchor);
+        server->listen(QHostAddress::LocalHost, 0);
+        port_ = server->serverPort();
+        QObject::connect(server, &QTcpServer::newConnection, server, [server, routes] {
+            while (QTcpSocket* socket = server->nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, routes] {
+                    if (!socket->property("request").toByteArray().isEmpty()) return;
+                    QByteArray request = socket->peek(64 * 1024);
+                    if (!request.contains("\r\n\r\n")) return;
+                    socket->setProperty("request", request);
+                    const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
+                    const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QStringLiteral("/");
+                    const TestResponse r = routes(path);
+                    if (r.never) return;
+                    QByteArray answer = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
+                    answer += "Content-Type: " + r.contentType + "\r\n";
+                    answer += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n";
+                    for (auto it = r.headers.begin(); it != r.headers.end(); ++it) answer += it.key() + ": " + it.value() + "\r\n";
+                    answer += "\r\n" + r.body;
+                    QTimer::singleShot(r.delayMs, socket, [socket, answer] {
+                        socket->write(answer);
+                        socket->disconnectFromHost();
+                    });
+                });
+            }
+        });
+        ready.release();
+    });
+    ready.acquire();
+}
+
+TestServer::~TestServer() {
+    thread_.quit();
+    thread_.wait();
+}
+
+QString TestServer::url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
