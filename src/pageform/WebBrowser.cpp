@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -132,26 +133,51 @@ private:
 
     // Runs one call, letting the browser work (but no user input) until it answers or the time
     // limit passes. Browser events that arrive meanwhile are held and delivered afterwards.
+    // A call made while a document is being committed can be lost by the engine; when the load
+    // ends before the answer came, the call is made once more, on the finished document.
     void wait(const std::function<void(const std::function<void()>&)>& start) {
         struct State {
             QEventLoop loop;
             bool done = false;
+            bool loadEnded = false;
         };
-        auto state = std::make_shared<State>();
         browser_->holdEvents();
-        start([weak = std::weak_ptr<State>(state)] {
-            if (auto s = weak.lock()) {
-                s->done = true;
-                s->loop.quit();
+        QElapsedTimer clock;
+        clock.start();
+        bool done = false;
+        for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+            auto state = std::make_shared<State>();
+            start([weak = std::weak_ptr<State>(state)] {
+                if (auto s = weak.lock()) {
+                    s->done = true;
+                    s->loop.quit();
+                }
+            });
+            if (!state->done) {
+                const auto ended = QObject::connect(browser_->page(), &QWebEnginePage::loadingChanged, &state->loop,
+                                                    [s = state.get()](const QWebEngineLoadingInfo& info) {
+                                                        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+                                                        s->loadEnded = true;
+                                                        s->loop.quit();
+                                                    });
+                QTimer::singleShot(std::max<qint64>(1, timeoutMs - clock.elapsed()), &state->loop, [s = state.get()] { s->loop.quit(); });
+                state->loop.exec(QEventLoop::ExcludeUserInputEvents);
+                QObject::disconnect(ended);
+                if (!state->done && state->loadEnded) graceForLateAnswer(state);
             }
-        });
-        if (!state->done) {
-            QTimer::singleShot(timeoutMs, &state->loop, [s = state.get()] { s->loop.quit(); });
-            state->loop.exec(QEventLoop::ExcludeUserInputEvents);
+            done = state->done;
+            if (!done && !state->loadEnded) break;  // the time limit passed
         }
         browser_->releaseEvents();
-        if (!state->done)
+        if (!done)
             throw AppError(QStringLiteral("The browser raised an error: the page did not answer within %1 s").arg(timeoutMs / 1000));
+    }
+
+    template <class S>
+    static void graceForLateAnswer(const std::shared_ptr<S>& state) {
+        // A short grace for an answer that was on its way when the load ended.
+        QTimer::singleShot(50, &state->loop, [s = state.get()] { s->loop.quit(); });
+        state->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
     QVariantMap call(const QString& body) {
@@ -234,8 +260,16 @@ void WebBrowser::completion(int navigation, int stage) {
 }
 
 void WebBrowser::deliver(std::function<void()> event, int navigation) {
+    // Never from inside the engine's own callback: a handler that calls the page waits in an
+    // event loop, and the engine cannot go on while one of its callbacks is still running.
     held_.enqueue({std::move(event), navigation});
-    if (holdDepth_ == 0) flush();
+    postFlush();
+}
+
+void WebBrowser::postFlush() {
+    if (holdDepth_ > 0 || held_.isEmpty() || flushPosted_) return;
+    flushPosted_ = true;
+    QMetaObject::invokeMethod(this, &WebBrowser::flush, Qt::QueuedConnection);
 }
 
 void WebBrowser::flush() {
@@ -252,13 +286,14 @@ void WebBrowser::flush() {
 void WebBrowser::holdEvents() { ++holdDepth_; }
 
 void WebBrowser::releaseEvents() {
-    if (--holdDepth_ > 0 || held_.isEmpty() || flushPosted_) return;
-    // Delivered from the event loop, after the code that held them has returned.
-    flushPosted_ = true;
-    QMetaObject::invokeMethod(this, &WebBrowser::flush, Qt::QueuedConnection);
+    --holdDepth_;
+    postFlush();  // delivered from the event loop, after the code that held them has returned
 }
 
-void WebBrowser::Navigate(const QString& address) { load(QUrl::fromUserInput(address)); }
+void WebBrowser::Navigate(const QString& address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    if (url.isValid() && !url.isEmpty()) load(url);  // an empty address opens nothing
+}
 void WebBrowser::GoBack() { back(); }
 void WebBrowser::GoForward() { forward(); }
 void WebBrowser::Stop() { stop(); }

@@ -51,6 +51,7 @@ signals:
 private:
     void deliver(std::function<void()> event, int navigation = 0);
     void flush();
+    void postFlush();
     void completion(int navigation, int stage);
     void onLoading(const QWebEngineLoadingInfo& info);
 

@@ -1,0 +1,207 @@
+#include "GuiTestMain.h"
+#include "TestServer.h"
+#include "app/TMainForm.h"
+#include "core/AppError.h"
+#include "pageform/FieldList.h"
+#include "pageform/WebBrowser.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kTwoForms =
+    "<html><body>"
+    "<form name='a'><input name='title' value='T'><input type='password' name='pwd'><textarea name='body'>B</textarea></form>"
+    "<p>between</p><input name='outside'>"
+    "<form><input value='no name'><select name='cat'><option value='1'>One</option><option>Two</option></select>"
+    "<input type='submit' name='go' value='Send'></form>"
+    "</body></html>";
+
+TestResponse pages(const QString& path) {
+    TestResponse r;
+    if (path == QLatin1StringView("/forms")) r.body = kTwoForms;
+    else if (path == QLatin1StringView("/none")) r.body = "<html><body>no forms\nhere</body></html>";
+    else if (path == QLatin1StringView("/clobber"))
+        r.body = "<html><body><form name='forms'><input name='length'><input name='elements'><input name='item'></form>"
+                 "<script>Array.prototype.map = function(){ throw 'no'; }; Object.defineProperty(document, 'forms', {get(){ throw 'x'; }});"
+                 "</script></body></html>";
+    else if (path == QLatin1StringView("/busy"))
+        r.body = "<html><body><form><input name='x'></form><script>setTimeout(function(){ for(;;){} }, 50);</script></body></html>";
+    else if (path == QLatin1StringView("/slow")) r.delayMs = 3000, r.body = "<html><body>slow</body></html>";
+    else if (path.startsWith(QLatin1StringView("/p"))) r.body = "<html><head><title>" + path.toUtf8() + "</title></head><body>page</body></html>";
+    else if (path == QLatin1StringView("/binary")) r.contentType = "application/octet-stream", r.body = QByteArray(4096, '\x01');
+    else r.status = 404;
+    return r;
+}
+
+bool waitForCompletions(QSignalSpy& spy, int count, int ms = 20000) {
+    return QTest::qWaitFor([&] { return spy.count() >= count; }, ms);
+}
+
+}  // namespace
+
+class BrowserTest : public ::testing::Test {
+protected:
+    void load(const QString& path, int completions = 2) {
+        QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
+        browser.Navigate(server.url(path));
+        ASSERT_TRUE(waitForCompletions(done, completions)) << path.toStdString();
+    }
+    TestServer server{pages};
+    WebBrowser browser;
+};
+
+TEST_F(BrowserTest, FieldListOfTwoForms) {
+    load(QStringLiteral("/forms"));
+    EXPECT_EQ(browser.document().FormCount(), 2);
+    const auto rows = ReadFormFields(browser.document());
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 6);
+    EXPECT_EQ((*rows)[0], (FieldRow{"title", "text", "INPUT", "T", ""}));
+    EXPECT_EQ((*rows)[1].Type, QStringLiteral("password"));
+    EXPECT_EQ((*rows)[2], (FieldRow{"body", "textarea", "TEXTAREA", "B", "B"}));
+    EXPECT_EQ((*rows)[3], (FieldRow{"", "text", "INPUT", "no name", ""}));  // no name is made up
+    EXPECT_EQ((*rows)[4].Type, QStringLiteral("select-one"));
+    EXPECT_TRUE((*rows)[4].innerHTML.contains(QStringLiteral("<option value=\"1\">One</option>")));
+    EXPECT_EQ((*rows)[5].Type, QStringLiteral("submit"));
+    EXPECT_EQ(browser.ReadyState(), 4);
+    EXPECT_EQ(browser.LocationURL(), server.url(QStringLiteral("/forms")));
+
+    load(QStringLiteral("/none"));
+    EXPECT_EQ(browser.document().FormCount(), 0);
+    EXPECT_FALSE(ReadFormFields(browser.document()).has_value());
+    EXPECT_TRUE(browser.document().MarkupText().contains(QStringLiteral("no forms\nhere")));
+}
+
+TEST_F(BrowserTest, PagesCannotHideTheirControls) {
+    load(QStringLiteral("/clobber"));
+    const auto rows = ReadFormFields(browser.document());
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ((*rows)[0].Name, QStringLiteral("length"));
+    EXPECT_EQ((*rows)[2].Name, QStringLiteral("item"));
+}
+
+TEST_F(BrowserTest, AHungPageTimesOutAndTheProgramGoesOn) {
+    browser.setCallTimeout(1500);
+    load(QStringLiteral("/busy"));
+    QTest::qWait(300);  // the page's script now loops for ever
+    EXPECT_THROW(browser.document().FormCount(), AppError);
+    EXPECT_FALSE(ReadFormFields(browser.document()).has_value());
+    // Another site gets a renderer of its own and works.
+    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
+    browser.Navigate(QStringLiteral("http://localhost:%1/forms").arg(server.port()));
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    EXPECT_EQ(browser.document().FormCount(), 2);
+}
+
+TEST_F(BrowserTest, TwoCompletionsPerNavigationAndNoneFromAReplacedOne) {
+    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
+    browser.Navigate(server.url(QStringLiteral("/p1")));
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    QTest::qWait(300);
+    EXPECT_EQ(done.count(), 2);
+
+    done.clear();
+    browser.Navigate(server.url(QStringLiteral("/slow")));
+    QTest::qWait(200);
+    browser.Navigate(server.url(QStringLiteral("/p2")));
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    QTest::qWait(3500);  // the slow page's answer would have come by now
+    EXPECT_EQ(done.count(), 2);
+    EXPECT_EQ(browser.LocationURL(), server.url(QStringLiteral("/p2")));
+
+    done.clear();
+    browser.Navigate(server.url(QStringLiteral("/binary")));  // no page to show: still completes
+    EXPECT_TRUE(waitForCompletions(done, 2));
+}
+
+TEST_F(BrowserTest, EventsWaitWhileAHandlerRuns) {
+    int depth = 0, deepest = 0, completions = 0;
+    QObject::connect(&browser, &WebBrowser::DownloadComplete, [&] {
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } inside{++depth};
+        deepest = std::max(deepest, depth);
+        ++completions;
+        QTest::qWait(100);                // the browser works meanwhile
+        browser.document().FormCount();  // and a page call lets it work too (at the commit it may fail)
+    });
+    browser.Navigate(server.url(QStringLiteral("/forms")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions >= 2; }, 20000));
+    EXPECT_EQ(deepest, 1);
+}
+
+class MainFormBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shownErrors().clear();
+        StartOptions options;
+        options.programFolder = dir.path();
+        options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+        form = std::make_unique<TMainForm>(options);
+    }
+    void open(const QString& address) {
+        QCoreApplication::processEvents();  // the start message first, as during the splash wait
+        QSignalSpy done(form->browser(), &WebBrowser::DownloadComplete);
+        form->findChild<QComboBox*>(QStringLiteral("URLs"))->setEditText(address);
+        form->FindAddress();
+        ASSERT_TRUE(waitForCompletions(done, 2)) << address.toStdString();
+    }
+    QTemporaryDir dir;
+    TestServer server{pages};
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormBrowserTest, DownloadCompleteShowsSourceFieldsAndAddress) {
+    open(server.url(QStringLiteral("/forms")));
+    EXPECT_TRUE(form->flags.StepResult);
+    auto* fields = form->findChild<QTreeWidget*>(QStringLiteral("LbFields"));
+    EXPECT_EQ(fields->topLevelItemCount(), 6);
+    EXPECT_EQ(fields->topLevelItem(4)->text(0), QStringLiteral("cat"));
+    const QString source = form->findChild<QPlainTextEdit*>(QStringLiteral("SourceEdit"))->toPlainText();
+    EXPECT_TRUE(source.contains(QStringLiteral("name=\"title\""))) << source.left(200).toStdString();
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("URLs"))->currentText(), server.url(QStringLiteral("/forms")));
+    EXPECT_EQ(form->windowTitle(), server.url(QStringLiteral("/forms")).mid(7));  // no title: the address
+
+    open(server.url(QStringLiteral("/none")));  // the rows stay
+    EXPECT_EQ(fields->topLevelItemCount(), 6);
+    open(server.url(QStringLiteral("/missing")));
+    EXPECT_FALSE(form->flags.StepResult);
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+TEST_F(MainFormBrowserTest, HistoryAndAddressList) {
+    for (const char* p : {"/p1", "/p2", "/p3"}) open(server.url(QLatin1StringView(p)));
+    EXPECT_EQ(form->VisitedURLs.size(), 3);
+    EXPECT_EQ(form->VisitedIndex, 2);
+    auto* urls = form->findChild<QComboBox*>(QStringLiteral("URLs"));
+    EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p3")));
+    EXPECT_EQ(urls->count(), 3);
+
+    for (int i = 0; i < 2; ++i) {
+        QSignalSpy done(form->browser(), &WebBrowser::DownloadComplete);
+        form->IdleRefresh();
+        ASSERT_TRUE(form->action(QStringLiteral("BackAction"))->isEnabled());
+        form->BackActionExecute();
+        ASSERT_TRUE(waitForCompletions(done, 1));
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(form->VisitedIndex, 0);
+    open(server.url(QStringLiteral("/p9")));
+    EXPECT_EQ(form->VisitedURLs, (QStringList{server.url(QStringLiteral("/p1")), server.url(QStringLiteral("/p9"))}));
+    EXPECT_EQ(form->VisitedIndex, 1);
+    open(server.url(QStringLiteral("/p2")));  // an address opened before moves to the top of the list
+    EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p2")));
+    EXPECT_EQ(urls->count(), 4);
+}
