@@ -5,6 +5,8 @@
 #include "boards/BoardsGrid.h"
 #include "boards/TableModel.h"
 #include "pageform/FieldList.h"
+#include "pageform/Fill.h"
+#include "pageform/ValueWriters.h"
 #include "pageform/PageSource.h"
 #include "pageform/WebBrowser.h"
 #include "platform/Http.h"
@@ -84,7 +86,7 @@ const ActionDef kActions[] = {
 // Commands whose work is not in this build yet: present, shown, and disabled.
 const char* const kNotYetAvailable[] = {
     "ActionExecute", "ActionLoad",
-    "ActionFilltxt", "ActionForm",   "mnReport",       "ActionNotes",     "ActionInsDn",   "ActionDelCur",
+    "ActionForm",   "mnReport",       "ActionNotes",     "ActionInsDn",   "ActionDelCur",
     "ActionFind",   "ActionSortUp",  "ActionSortDn",   "ActionFilter",    "ActionCopyMld", "ActionPasteMld",
     "ActionCreateMld", "mnTestList", "mnArcSave",    "mnArcLoad",
 };
@@ -228,6 +230,7 @@ void TMainForm::createActions() {
     };
     on("Exit1", [this] { close(); });
     on("ActionListOpen", [this] { ActionListOpenExecute(); });
+    on("ActionFilltxt", [this] { ActionFilltxtExecute(); });
     on("ActionNew", [this] { ActionNewExecute(); });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
@@ -760,6 +763,38 @@ void TMainForm::ListFormFields() {
     for (const FieldRow& r : *rows) items << new QTreeWidgetItem(QStringList{r.Name, r.Type, r.TagName, r.Value, r.innerHTML});
     lbFields_->addTopLevelItems(items);
     lbFields_->setUpdatesEnabled(true);
+    ++fieldListGeneration_;
+}
+
+void TMainForm::ActionFilltxtExecute() {
+    FillContext c;
+    for (int i = 0; i < lbFields_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lbFields_->topLevelItem(i);
+        c.rows << FieldRow{item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)};
+    }
+    c.sourceText = sourceEdit_->toPlainText();
+    DbfTable& boards = boards_.Table1;
+    c.boardValue = [&boards](const QString& field) {
+        if (!boards.Active() || !boards.RecNo()) return QString();
+        const int i = boards.FieldIndex(field);
+        return i < 0 ? QString() : boards.DisplayText(i);
+    };
+    c.adText = [this](const QString& control) { return adEditor_->value(control); };
+    const Notify notify = [this](const QString& text) { messageBox(text); };
+    c.write = [this, notify](const FieldRow& row, const QString& text) {
+        return SetControlValue(browser_->document(), row.Name, row.Type, row.innerHTML, text, notify);
+    };
+    c.progress = [this](int position, int maximum) {
+        gauge1_->setRange(0, maximum);
+        gauge1_->setValue(position);
+        gauge1_->show();
+        QCoreApplication::processEvents();
+    };
+    c.done = [this] { gauge1_->hide(); };
+    const int generation = fieldListGeneration_;
+    const int board = boards.RecNo();
+    c.stillSame = [this, generation, board, &boards] { return fieldListGeneration_ == generation && boards.RecNo() == board; };
+    RunFill(c, flags.AnyFieldFilled, flags.StepResult);
 }
 
 void TMainForm::WebBrowser1DownloadComplete() {

@@ -17,6 +17,15 @@ struct FormControls {
     QString error;
 };
 
+// What a walk over the controls did: the number of FORM elements of the document, and how
+// many controls it wrote, checked or clicked. A walk that met an error stops there and keeps
+// its count (`error` says why).
+struct PageWalk {
+    int forms = 0;
+    int done = 0;
+    QString error;
+};
+
 class Page {
 public:
     virtual ~Page() = default;
@@ -30,4 +39,18 @@ public:
     // Styles the body's border; does nothing when there is no body.
     virtual void SetBodyBorderStyle(const QString& style) = 0;
     virtual void SetBodyBorderColor(const QString& colour) = 0;
+
+    // Each of these is one call that walks every control of every form in document order.
+    // Writes and checks fire the control's "input" and "change" events.
+    // Every control named exactly `name` gets `value`.
+    virtual PageWalk WriteValueByName(const QString& name, const QString& value) = 0;
+    // Every control named `name` whose value is exactly `value` is checked.
+    virtual PageWalk CheckRadioByValue(const QString& name, const QString& value) = 0;
+    // Every file box named `name` is given one file with these bytes.
+    virtual PageWalk SetFileByName(const QString& name, const QString& fileName, const QByteArray& bytes,
+                                   const QString& mimeType) = 0;
+    // Clicks every control named `submitName`, and every submit control whose caption (Latin
+    // capitals lowered) is `submitName`, over the controls as they were when the walk began.
+    // An error is raised, not counted.
+    virtual PageWalk ClickSubmit(const QString& submitName) = 0;
 };

@@ -108,10 +108,61 @@ public:
         return 0;
     }
 
+    PageWalk WriteValueByName(const QString& name, const QString& value) override {
+        return walk(QStringLiteral("if (S(el.name) === %1) { el.value = %2; fire(el); n++; }").arg(jsString(name), jsString(value)), true);
+    }
+
+    PageWalk CheckRadioByValue(const QString& name, const QString& value) override {
+        return walk(QStringLiteral("if (S(el.name) === %1 && S(el.value) === %2) { el.checked = true; fire(el); n++; }")
+                        .arg(jsString(name), jsString(value)),
+                    true);
+    }
+
+    PageWalk SetFileByName(const QString& name, const QString& fileName, const QByteArray& bytes, const QString& mimeType) override {
+        // A script cannot type a path into a file box; it can hand the box a file made in the page.
+        return walk(QStringLiteral("if (S(el.name) === %1 && S(el.type) === 'file') {"
+                                   " var raw = atob(%2), data = new Uint8Array(raw.length);"
+                                   " for (var k = 0; k < raw.length; k++) data[k] = raw.charCodeAt(k);"
+                                   " var box = new DataTransfer(); box.items.add(new File([data], %3, {type: %4}));"
+                                   " el.files = box.files; fire(el); n++; }")
+                        .arg(jsString(name), jsString(QString::fromLatin1(bytes.toBase64())), jsString(fileName), jsString(mimeType)),
+                    true);
+    }
+
+    PageWalk ClickSubmit(const QString& submitName) override {
+        return walk(QStringLiteral("var lower = function(t) { return t.replace(/[A-Z]/g, function(c) { return c.toLowerCase(); }); };"
+                                   "if (S(el.name) === %1 || (lower(S(el.type)) === 'submit' && lower(S(el.value)) === %1)) {"
+                                   " HTMLElement.prototype.click.call(el); n++; }")
+                        .arg(jsString(submitName)),
+                    false);
+    }
+
     void SetBodyBorderStyle(const QString& style) override { setBodyStyle(QStringLiteral("borderStyle"), style); }
     void SetBodyBorderColor(const QString& colour) override { setBodyStyle(QStringLiteral("borderColor"), colour); }
 
 private:
+    // Walks a snapshot of every control of every form, running `action` on each (`el`, count `n`).
+    // With `keepGoing`, an error ends the walk and keeps its count; without, it is raised.
+    PageWalk walk(const QString& action, bool keepGoing) {
+        const QVariantMap r = call(QStringLiteral(
+            "var len = G(HTMLCollection.prototype, 'length'), item = HTMLCollection.prototype.item;"
+            "var elements = G(HTMLFormElement.prototype, 'elements');"
+            "var fire = function(el) { el.dispatchEvent(new Event('input', {bubbles: true}));"
+            "                           el.dispatchEvent(new Event('change', {bubbles: true})); };"
+            "var nf = len.call(Document.prototype.getElementsByTagName.call(document, 'FORM')), n = 0;"
+            "if (nf === 0) return {ok: true, forms: 0, done: 0};"
+            "var all = [], forms = G(Document.prototype, 'forms').call(document);"
+            "for (var i = 0, f = len.call(forms); i < f; i++) {"
+            " var controls = elements.call(item.call(forms, i));"
+            " for (var j = 0, c = len.call(controls); j < c; j++) all.push(item.call(controls, j));"
+            "}"
+            "try { for (var k = 0; k < all.length; k++) { var el = all[k]; %1 } }"
+            "catch (e) { if (!%2) throw e; return {ok: true, forms: nf, done: n, err: String(e)}; }"
+            "return {ok: true, forms: nf, done: n};")
+                                       .arg(action, keepGoing ? QStringLiteral("true") : QStringLiteral("false")));
+        return {r.value(QStringLiteral("forms")).toInt(), r.value(QStringLiteral("done")).toInt(), r.value(QStringLiteral("err")).toString()};
+    }
+
     void setBodyStyle(const QString& property, const QString& value) {
         call(QStringLiteral("var b = G(Document.prototype, 'body').call(document);"
                             "if (b) G(HTMLElement.prototype, 'style').call(b)[%1] = %2;"
