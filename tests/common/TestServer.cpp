@@ -1,10 +1,16 @@
 #include "TestServer.h"
 
 #include <QHostAddress>
+#include <QMutex>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+struct ReceivedBodies {
+    QMutex mutex;
+    QList<QByteArray> list;
+};
 
 namespace {
 
@@ -21,23 +27,33 @@ QByteArray reason(int status) {
 
 }  // namespace
 
-TestServer::TestServer(std::function<TestResponse(const QString&)> routes) {
+TestServer::TestServer(std::function<TestResponse(const QString&)> routes) : bodies_(std::make_shared<ReceivedBodies>()) {
     QSemaphore ready;
+    auto bodies = bodies_;
     thread_.start();
     auto* anchor = new QObject;
     anchor->moveToThread(&thread_);
-    QMetaObject::invokeMethod(anchor, [this, routes, &ready, anchor] {
+    QMetaObject::invokeMethod(anchor, [this, routes, &ready, anchor, bodies] {
         auto* server = new QTcpServer(anchor);
         server->listen(QHostAddress::LocalHost, 0);
         port_ = server->serverPort();
-        QObject::connect(server, &QTcpServer::newConnection, server, [server, routes] {
+        QObject::connect(server, &QTcpServer::newConnection, server, [server, routes, bodies] {
             while (QTcpSocket* socket = server->nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, routes] {
-                    if (!socket->property("request").toByteArray().isEmpty()) return;
-                    QByteArray request = socket->peek(64 * 1024);
-                    if (!request.contains("\r\n\r\n")) return;
-                    socket->setProperty("request", request);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, routes, bodies] {
+                    if (socket->property("answered").toBool()) return;
+                    const QByteArray request = socket->peek(socket->bytesAvailable());
+                    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+                    if (headEnd < 0) return;
+                    qsizetype length = 0;
+                    for (const QByteArray& line : request.left(headEnd).split('\n'))
+                        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                    if (request.size() < headEnd + 4 + length) return;  // the body is still coming
+                    socket->setProperty("answered", true);
+                    {
+                        QMutexLocker lock(&bodies->mutex);
+                        bodies->list << request.mid(headEnd + 4, length);
+                    }
                     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
                     const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QStringLiteral("/");
                     const TestResponse r = routes(path);
@@ -62,6 +78,11 @@ TestServer::TestServer(std::function<TestResponse(const QString&)> routes) {
 TestServer::~TestServer() {
     thread_.quit();
     thread_.wait();
+}
+
+QList<QByteArray> TestServer::bodies() const {
+    QMutexLocker lock(&bodies_->mutex);
+    return bodies_->list;
 }
 
 QString TestServer::url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }

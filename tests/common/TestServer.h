@@ -23,9 +23,12 @@ public:
     ~TestServer();
     quint16 port() const { return port_; }
     QString url(const QString& path) const;
+    // The bodies of the requests received so far (posted forms), in order.
+    QList<QByteArray> bodies() const;
 
 private:
     QThread thread_;
+    std::shared_ptr<struct ReceivedBodies> bodies_;
     quint16 port_ = 0;
 };
 
