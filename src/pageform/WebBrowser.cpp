@@ -9,6 +9,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 // ---- the page, reporting every navigation before it starts ----
 
@@ -40,6 +41,51 @@ QString wrapped(const QString& body) {
                           " var S = function(v) { return v === undefined || v === null ? '' : String(v); };"
                           " try { %1 } catch (e) { return {ok: false, err: String(e)}; } })()")
         .arg(body);
+}
+
+// The walks over the controls, defined once in each document's isolated world (a call then
+// sends only its arguments, not the code). Each walks a snapshot of the controls; writes,
+// checks and file boxes visit only the form controls bearing the name (the document's own
+// index of names), the click walk visits every control of every form in document order.
+// Writes keep their count when an error stops them; the click walk raises it.
+QString walkLibrary() {
+    return QStringLiteral(
+        "var len = G(HTMLCollection.prototype, 'length'), item = HTMLCollection.prototype.item;"
+        "var elements = G(HTMLFormElement.prototype, 'elements');"
+        "var nlen = G(NodeList.prototype, 'length'), nitem = NodeList.prototype.item;"
+        "var fire = function(el) { el.dispatchEvent(new Event('input', {bubbles: true}));"
+        "                          el.dispatchEvent(new Event('change', {bubbles: true})); };"
+        "var lower = function(t) { return t.replace(/[A-Z]/g, function(c) { return c.toLowerCase(); }); };"
+        "var actions = {"
+        " write: function(el, name, a) { if (S(el.name) !== name) return false; el.value = a[0]; fire(el); return true; },"
+        " radio: function(el, name, a) { if (S(el.name) !== name || S(el.value) !== a[0]) return false;"
+        "                                el.checked = true; fire(el); return true; },"
+        " file: function(el, name, a) { if (S(el.name) !== name || S(el.type) !== 'file') return false;"
+        "   var raw = atob(a[0]), data = new Uint8Array(raw.length);"
+        "   for (var k = 0; k < raw.length; k++) data[k] = raw.charCodeAt(k);"
+        "   var box = new DataTransfer(); box.items.add(new File([data], a[1], {type: a[2]}));"
+        "   el.files = box.files; fire(el); return true; },"
+        " click: function(el, name) { if (S(el.name) !== name && !(lower(S(el.type)) === 'submit' && lower(S(el.value)) === name))"
+        "   return false; HTMLElement.prototype.click.call(el); return true; }"
+        "};"
+        "globalThis.__adcasterWalk = function(kind, name, a) {"
+        " var nf = len.call(Document.prototype.getElementsByTagName.call(document, 'FORM')), n = 0, all = [];"
+        " if (nf === 0) return {ok: true, forms: 0, done: 0};"
+        " if (kind === 'click') {"
+        "  var forms = G(Document.prototype, 'forms').call(document);"
+        "  for (var i = 0, f = len.call(forms); i < f; i++) {"
+        "   var controls = elements.call(item.call(forms, i));"
+        "   for (var j = 0, c = len.call(controls); j < c; j++) all.push(item.call(controls, j));"
+        "  }"
+        " } else {"
+        "  var named = Document.prototype.getElementsByName.call(document, name);"
+        "  for (var i = 0, c = nlen.call(named); i < c; i++) { var x = nitem.call(named, i); if (x.form) all.push(x); }"
+        " }"
+        " try { for (var k = 0; k < all.length; k++) if (actions[kind](all[k], name, a)) n++; }"
+        " catch (e) { if (kind === 'click') throw e; return {ok: true, forms: nf, done: n, err: String(e)}; }"
+        " return {ok: true, forms: nf, done: n};"
+        "};"
+        "return {ok: true};");
 }
 
 }  // namespace
@@ -109,57 +155,35 @@ public:
     }
 
     PageWalk WriteValueByName(const QString& name, const QString& value) override {
-        return walk(QStringLiteral("if (S(el.name) === %1) { el.value = %2; fire(el); n++; }").arg(jsString(name), jsString(value)), true);
+        return walk(QStringLiteral("write"), name, {value});
     }
 
     PageWalk CheckRadioByValue(const QString& name, const QString& value) override {
-        return walk(QStringLiteral("if (S(el.name) === %1 && S(el.value) === %2) { el.checked = true; fire(el); n++; }")
-                        .arg(jsString(name), jsString(value)),
-                    true);
+        return walk(QStringLiteral("radio"), name, {value});
     }
 
     PageWalk SetFileByName(const QString& name, const QString& fileName, const QByteArray& bytes, const QString& mimeType) override {
         // A script cannot type a path into a file box; it can hand the box a file made in the page.
-        return walk(QStringLiteral("if (S(el.name) === %1 && S(el.type) === 'file') {"
-                                   " var raw = atob(%2), data = new Uint8Array(raw.length);"
-                                   " for (var k = 0; k < raw.length; k++) data[k] = raw.charCodeAt(k);"
-                                   " var box = new DataTransfer(); box.items.add(new File([data], %3, {type: %4}));"
-                                   " el.files = box.files; fire(el); n++; }")
-                        .arg(jsString(name), jsString(QString::fromLatin1(bytes.toBase64())), jsString(fileName), jsString(mimeType)),
-                    true);
+        return walk(QStringLiteral("file"), name, {QString::fromLatin1(bytes.toBase64()), fileName, mimeType});
     }
 
-    PageWalk ClickSubmit(const QString& submitName) override {
-        return walk(QStringLiteral("var lower = function(t) { return t.replace(/[A-Z]/g, function(c) { return c.toLowerCase(); }); };"
-                                   "if (S(el.name) === %1 || (lower(S(el.type)) === 'submit' && lower(S(el.value)) === %1)) {"
-                                   " HTMLElement.prototype.click.call(el); n++; }")
-                        .arg(jsString(submitName)),
-                    false);
-    }
+    PageWalk ClickSubmit(const QString& submitName) override { return walk(QStringLiteral("click"), submitName, {}); }
 
     void SetBodyBorderStyle(const QString& style) override { setBodyStyle(QStringLiteral("borderStyle"), style); }
     void SetBodyBorderColor(const QString& colour) override { setBodyStyle(QStringLiteral("borderColor"), colour); }
 
 private:
-    // Walks a snapshot of every control of every form, running `action` on each (`el`, count `n`).
-    // With `keepGoing`, an error ends the walk and keeps its count; without, it is raised.
-    PageWalk walk(const QString& action, bool keepGoing) {
-        const QVariantMap r = call(QStringLiteral(
-            "var len = G(HTMLCollection.prototype, 'length'), item = HTMLCollection.prototype.item;"
-            "var elements = G(HTMLFormElement.prototype, 'elements');"
-            "var fire = function(el) { el.dispatchEvent(new Event('input', {bubbles: true}));"
-            "                           el.dispatchEvent(new Event('change', {bubbles: true})); };"
-            "var nf = len.call(Document.prototype.getElementsByTagName.call(document, 'FORM')), n = 0;"
-            "if (nf === 0) return {ok: true, forms: 0, done: 0};"
-            "var all = [], forms = G(Document.prototype, 'forms').call(document);"
-            "for (var i = 0, f = len.call(forms); i < f; i++) {"
-            " var controls = elements.call(item.call(forms, i));"
-            " for (var j = 0, c = len.call(controls); j < c; j++) all.push(item.call(controls, j));"
-            "}"
-            "try { for (var k = 0; k < all.length; k++) { var el = all[k]; %1 } }"
-            "catch (e) { if (!%2) throw e; return {ok: true, forms: nf, done: n, err: String(e)}; }"
-            "return {ok: true, forms: nf, done: n};")
-                                       .arg(action, keepGoing ? QStringLiteral("true") : QStringLiteral("false")));
+    PageWalk walk(const QString& kind, const QString& name, const QStringList& arguments) {
+        QStringList literals;
+        for (const QString& a : arguments) literals << jsString(a);
+        const QString body = QStringLiteral("if (typeof globalThis.__adcasterWalk !== 'function') return {ok: false, missing: true};"
+                                            "return globalThis.__adcasterWalk(%1, %2, [%3]);")
+                                 .arg(jsString(kind), jsString(name), literals.join(u','));
+        QVariantMap r = call(body, true);
+        if (r.value(QStringLiteral("missing")).toBool()) {
+            call(walkLibrary());
+            r = call(body);
+        }
         return {r.value(QStringLiteral("forms")).toInt(), r.value(QStringLiteral("done")).toInt(), r.value(QStringLiteral("err")).toString()};
     }
 
@@ -231,7 +255,8 @@ private:
         state->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
-    QVariantMap call(const QString& body) {
+    // `mayBeMissing`: an answer that says the walks are not defined yet is returned, not raised.
+    QVariantMap call(const QString& body, bool mayBeMissing = false) {
         QVariantMap answer;
         auto holder = std::make_shared<QVariant>();
         wait([&, holder](const std::function<void()>& done) {
@@ -242,6 +267,7 @@ private:
                                             });
         });
         answer = holder->toMap();
+        if (mayBeMissing && answer.value(QStringLiteral("missing")).toBool()) return answer;
         if (!answer.value(QStringLiteral("ok")).toBool())
             throw AppError(QStringLiteral("The browser raised an error: %1")
                                .arg(answer.value(QStringLiteral("err"), QStringLiteral("no answer from the page")).toString()));
@@ -258,6 +284,15 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     page_ = new EnginePage(this);
     setPage(page_);
     document_ = std::make_unique<EngineDocument>(this);
+    // The walks are in place before any script of the page runs; a document that came without
+    // them (an error page, say) gets them on first use.
+    QWebEngineScript walks;
+    walks.setName(QStringLiteral("adcaster-walks"));
+    walks.setSourceCode(wrapped(walkLibrary()));
+    walks.setWorldId(QWebEngineScript::ApplicationWorld);
+    walks.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    walks.setRunsOnSubFrames(false);
+    page_->scripts().insert(walks);
     connect(page_, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoading);
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         // The main document of the newest navigation is committed.

@@ -1,0 +1,80 @@
+// The fill of a page with 2,000 text controls whose names all stand in the board record: the
+// time of the whole fill and the number of page round trips it made.
+#include "pageform/Fill.h"
+#include "pageform/ValueWriters.h"
+#include "pageform/WebBrowser.h"
+#include "platform/BrowserEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <cstdio>
+
+namespace {
+
+// Passes every call on to the page and counts them.
+class CountingPage : public Page {
+public:
+    explicit CountingPage(Page& page) : page_(page) {}
+    int calls = 0;
+    int FormCount() override { return ++calls, page_.FormCount(); }
+    FormControls Controls() override { return ++calls, page_.Controls(); }
+    QString MarkupText() override { return ++calls, page_.MarkupText(); }
+    int ReadyState() override { return ++calls, page_.ReadyState(); }
+    void SetBodyBorderStyle(const QString& s) override { ++calls, page_.SetBodyBorderStyle(s); }
+    void SetBodyBorderColor(const QString& c) override { ++calls, page_.SetBodyBorderColor(c); }
+    PageWalk WriteValueByName(const QString& n, const QString& v) override { return ++calls, page_.WriteValueByName(n, v); }
+    PageWalk CheckRadioByValue(const QString& n, const QString& v) override { return ++calls, page_.CheckRadioByValue(n, v); }
+    PageWalk SetFileByName(const QString& n, const QString& f, const QByteArray& b, const QString& m) override {
+        return ++calls, page_.SetFileByName(n, f, b, m);
+    }
+    PageWalk ClickSubmit(const QString& s) override { return ++calls, page_.ClickSubmit(s); }
+
+private:
+    Page& page_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBrowserEngine(false);
+    QApplication app(argc, argv);
+
+    const auto mapping = FillMapping();
+    QString html = QStringLiteral("<html><body><form>");
+    for (int i = 0; i < 2000; ++i) html += QStringLiteral("<input name='c%1'>").arg(i);
+    html += QStringLiteral("</form></body></html>");
+    WebBrowser browser;
+    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
+    browser.setHtml(html, QUrl(QStringLiteral("http://bench.local/")));
+    while (done.count() < 2) done.wait(10000);
+
+    // One board field per control: the record is rewritten for each row, so every row matches.
+    FillContext c;
+    c.rows = browser.document().Controls().rows;
+    c.sourceText = html;
+    int row = 0;
+    c.boardValue = [&](const QString& field) {
+        return field == QLatin1StringView(mapping[0].boardField) ? QStringLiteral("c%1").arg(row) : QString();
+    };
+    c.adText = [](const QString&) { return QStringLiteral("Продам велосипед"); };
+    CountingPage page(browser.document());
+    int written = 0;
+    c.write = [&](const FieldRow& r, const QString& text) {
+        const bool ok = SetControlValue(page, r.Name, r.Type, r.innerHTML, text, {});
+        written += ok;
+        return ok;
+    };
+    c.progress = [&](int position, int) { row = position; };
+
+    QElapsedTimer timer;
+    timer.start();
+    bool any = false, step = false;
+    RunFill(c, any, step);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("fill of %lld controls: %.1f ms (target 1000 ms, %s); %d page round trips for %d written controls\n",
+                static_cast<long long>(c.rows.size()), ms, ms <= 1000 ? "met" : "MISSED", page.calls, written);
+    return written == 2000 && page.calls <= written ? 0 : 1;
+}
