@@ -42,6 +42,9 @@ TestResponse route(const QString& path) {
     if (path == QLatin1StringView("/fill")) r.body = kPage;
     else if (path == QLatin1StringView("/posted")) r.body = "<html><body>thanks</body></html>";
     else if (path == QLatin1StringView("/none")) r.body = "<html><body>no form</body></html>";
+    else if (path == QLatin1StringView("/odd"))
+        r.body = "<html><body><form><input name='a\"b'><input name='x[1]'><input name='имя поля'><textarea name='big'></textarea>"
+                 "</form></body></html>";
     else r.status = 404;
     return r;
 }
@@ -159,6 +162,25 @@ TEST_F(FillBrowserTest, APhotoIsUploadedWithTheForm) {
     EXPECT_TRUE(posted.contains(bytes));
     EXPECT_TRUE(posted.contains("name=\"photo\""));
     EXPECT_TRUE(posted.contains(QStringLiteral("С фото").toUtf8()));
+}
+
+TEST_F(FillBrowserTest, OddNamesHugeValuesAndVanishingForms) {
+    load(QStringLiteral("/odd"));
+    Page& page = browser.document();
+    for (const char* name : {"a\"b", "x[1]", "имя поля"}) {
+        EXPECT_TRUE(WriteValueByName(page, QString::fromUtf8(name), QStringLiteral("значение 'в' \"кавычках\" \\ </script>")))
+            << name;
+        EXPECT_EQ(values(QString::fromUtf8(name)), QStringList{QStringLiteral("значение 'в' \"кавычках\" \\ </script>")});
+    }
+    const QString huge(1024 * 1024, u'ж');
+    EXPECT_TRUE(WriteValueByName(page, QStringLiteral("big"), huge));
+    EXPECT_EQ(values(QStringLiteral("big")), QStringList{huge});
+
+    // The page drops its form between the listing and the write.
+    const FieldRow big = row(QStringLiteral("big"));
+    eval(browser, QStringLiteral("document.forms[0].remove()"));
+    EXPECT_FALSE(SetControlValue(page, big.Name, big.Type, big.innerHTML, QStringLiteral("x"), notify));
+    EXPECT_TRUE(ClickSubmit(page, QStringLiteral("send")));
 }
 
 TEST(FillFromTheWindow, TheBoardRecordNamesTheControls) {
