@@ -5,6 +5,9 @@
 #include "boards/BoardsGrid.h"
 #include "boards/TableModel.h"
 #include "pageform/FieldList.h"
+#include "posting/PostingRun.h"
+#include "posting/TBreaks.h"
+#include "posting/TReport.h"
 #include "pageform/Fill.h"
 #include "pageform/ValueWriters.h"
 #include "pageform/PageSource.h"
@@ -198,6 +201,73 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     createCoolBar();
     createPanels();
     creationSequence(options);
+    createPosting();
+}
+
+void TMainForm::createPosting() {
+    breaks_ = new TBreaks(this);
+    breaks_->caption = [this](const QString& key) { return texts.text(QStringLiteral("BUTTON"), key); };
+    breaks_->gridEnabled = [this] { return grid1_->isEnabled(); };
+    report_ = new TReport(this);
+    report_->caption = breaks_->caption;
+    report_->chooseFile = [this] {
+        QFileDialog dialog(report_);
+        dialog.setNameFilter(DialogFilter(texts.text(QStringLiteral("MESSAGE"), QStringLiteral("setFilter4"))));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("rpt"));
+        dialog.selectFile(QStringLiteral("default"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+    };
+    showReport = [this] {
+        if (NoScreen()) return;  // nobody to look at it; the lines stay in the memo
+        report_->exec();
+    };
+    PostingHost h;
+    h.setGridEnabled = [this](bool on) { grid1_->setEnabled(on); };
+    h.showBreakWindow = [this](bool on) {
+        if (!on) breaks_->hide();
+        else if (!breaks_->isVisible()) breaks_->showCentredOver(this);
+    };
+    h.status = [this](int panel, const QString& text) {
+        SetStatusText(panel, text);
+        statusBar_->repaint();
+    };
+    h.showGauge = [this](int maximum) {
+        gauge1_->setRange(0, maximum);
+        gauge1_->show();
+    };
+    h.gaugePosition = [this](int position) { gauge1_->setValue(position); };
+    h.hideGauge = [this] { gauge1_->hide(); };
+    h.processEvents = [] { QCoreApplication::processEvents(); };
+    h.openAddress = [this](const QString& address) {
+        urls_->setEditText(address);
+        FindAddress();
+    };
+    h.fill = [this] { ActionFilltxtExecute(); };
+    h.clickSubmit = [this](const QString& name) { return ClickSubmit(browser_->document(), name); };
+    h.adTitle = [this] { return adEditor_->value(QStringLiteral("EditTitle")); };
+    h.reportLine = [this](const QString& line) { report_->appendLine(line); };
+    h.showReport = [this] { showReport(); };
+    h.stopBrowser = [this] { browser_->Stop(); };
+    h.message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
+    h.grabEscape = [this](bool on) { hotKey_->setDesktopGrab(on); };
+    posting_ = std::make_unique<PostingRun>(boards_.Table1, boards_.Table2, flags, h);
+    postingStep = [this] { return posting_->DownloadCompleteStep(); };
+    connect(breaks_->ButtonBreak, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonBreakClick(); }); });
+    connect(breaks_->ButtonReload, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonReloadClick(); }); });
+    connect(breaks_->ButtonNext, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonNextClick(); }); });
+    // The grids follow the tables' changes (a report row posted by the run, say).
+    boards_.Table2.onChanged = [this] { model2_->refresh(); };
+}
+
+void TMainForm::ActionExecuteExecute() { posting_->ActionExecuteExecute(); }
+
+void TMainForm::ActionLoadExecute() {
+    const bool reportTab = pageControl1_->currentIndex() == 2;
+    DbfTable& t = reportTab ? boards_.Table2 : boards_.Table1;
+    const int field = t.Active() && t.RecNo() ? t.FieldIndex(reportTab ? QStringLiteral("URL") : QStringLiteral("WWWADD")) : -1;
+    urls_->setEditText(field < 0 ? QString() : text::Trim(t.AsString(field)));
+    FindAddress();
 }
 
 TMainForm::~TMainForm() {
@@ -231,6 +301,9 @@ void TMainForm::createActions() {
     on("Exit1", [this] { close(); });
     on("ActionListOpen", [this] { ActionListOpenExecute(); });
     on("ActionFilltxt", [this] { ActionFilltxtExecute(); });
+    on("ActionExecute", [this] { ActionExecuteExecute(); });
+    on("ActionLoad", [this] { ActionLoadExecute(); });
+    on("mnReport", [this] { report_->show(); report_->raise(); });
     on("ActionNew", [this] { ActionNewExecute(); });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });

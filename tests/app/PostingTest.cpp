@@ -1,0 +1,78 @@
+// A whole posting run in the window, against boards served on 127.0.0.1.
+#include "GuiTestMain.h"
+#include "TestServer.h"
+#include "advert/AdEditorWidget.h"
+#include "app/TMainForm.h"
+#include "posting/PostingRun.h"
+#include "posting/TBreaks.h"
+#include "posting/TReport.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TestResponse boardSite(const QString& path) {
+    TestResponse r;
+    if (path.startsWith(QLatin1StringView("/board")))
+        r.body = "<html><body><form action='/thanks' method='post'><input name='subject'><textarea name='text'></textarea>"
+                 "<input type='submit' name='send' value='Send'></form></body></html>";
+    else if (path.startsWith(QLatin1StringView("/thanks"))) r.body = "<html><body>Спасибо!</body></html>";
+    else r.status = 404;
+    return r;
+}
+
+}  // namespace
+
+TEST(PostingRun, PostsEveryAutomaticBoardOnce) {
+    QTemporaryDir dir;
+    TestServer server(boardSite);
+    StartOptions options;
+    options.programFolder = dir.path();
+    options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+    TMainForm form(options);
+    int reportsShown = 0;
+    form.showReport = [&] { ++reportsShown; };
+    QCoreApplication::processEvents();
+    DbfTable& t = form.boards().Table1;
+    const struct {
+        const char* type;
+        QString www;
+    } boards[] = {{"A", server.url(QStringLiteral("/board1"))},
+                  {"N", server.url(QStringLiteral("/board2"))},
+                  {"A", QStringLiteral("http://127.0.0.1:%1/gone").arg(ClosedPort())},
+                  {"A", server.url(QStringLiteral("/board3"))}};
+    int id = 0;
+    for (const auto& b : boards) {
+        t.Append();
+        t.SetAsInteger(t.FieldByName(QStringLiteral("ID")), ++id);
+        t.SetAsString(t.FieldByName(QStringLiteral("TYPE")), QString::fromUtf8(b.type));
+        t.SetAsString(t.FieldByName(QStringLiteral("WWWADD")), b.www);
+        t.SetAsString(t.FieldByName(QStringLiteral("FTITLE")), QStringLiteral("subject"));
+        t.SetAsString(t.FieldByName(QStringLiteral("BTSUBMIT")), QStringLiteral("send"));
+        t.Post();
+    }
+    form.boards().ResortTable(t, BoardsSchema(), form.boards().boardsIndex(), false, -1);
+    t.First();
+    AdValues ad = EmptyAdvertisement();
+    ad[AdFieldIndex(QStringLiteral("EditTitle"))] = QStringLiteral("Продам велосипед");
+    form.adEditor()->setValues(ad);
+
+    form.ActionExecuteExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.posting().RunActive && reportsShown > 0; }, 90000));
+    EXPECT_EQ(reportsShown, 1);
+    const QStringList lines = form.report()->Reports->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << form.report()->Reports->toPlainText().toStdString();
+    EXPECT_EQ(lines[0], server.url(QStringLiteral("/board1")).leftJustified(80) + QStringLiteral(" - Успешно"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" - Ошибка: не открывается сайт")));
+    EXPECT_EQ(lines[2], server.url(QStringLiteral("/board3")).leftJustified(80) + QStringLiteral(" - Успешно"));
+    EXPECT_EQ(form.boards().Table2.RecordCount(), 2);
+    const QList<QByteArray> posted = server.bodies();
+    EXPECT_EQ(std::count_if(posted.begin(), posted.end(), [](const QByteArray& b) { return b.contains("subject="); }),
+              2);  // each board posted exactly once
+    EXPECT_TRUE(form.breaks()->isHidden());
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}

@@ -1,0 +1,169 @@
+// The posting run, driven by completed downloads as the browser would deliver them.
+#include "boards/BoardsList.h"
+#include "posting/PostingRun.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoardDef {
+    const char* type;
+    const char* www;
+    bool reachable = true;
+    bool fills = true;     // the fill writes something
+    bool submits = true;   // a submit control is clicked
+};
+
+class PostingRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lists.dataFolder = dir.path() + u'/';
+        lists.state.SortField = -1;
+        lists.OpenBoth();
+        PostingHost h;
+        h.setGridEnabled = [](bool) {};
+        h.showBreakWindow = [](bool) {};
+        h.status = [](int, const QString&) {};
+        h.showGauge = [](int) {};
+        h.gaugePosition = [](int) {};
+        h.hideGauge = [] {};
+        h.processEvents = [this] {
+            if (breakAtProcess > 0 && --breakAtProcess == 0) flags.BreakRequested = true;
+        };
+        h.openAddress = [this](const QString& address) {
+            opened << address.trimmed();
+            flags.StepResult = current().reachable;
+        };
+        h.fill = [this] {
+            ++fills;
+            flags.AnyFieldFilled = current().fills;
+        };
+        h.clickSubmit = [this](const QString&) { return !current().submits; };
+        h.adTitle = [] { return QStringLiteral("Продам велосипед"); };
+        h.reportLine = [this](const QString& line) { lines << line; };
+        h.showReport = [this] { ++reportsShown; };
+        h.stopBrowser = [] {};
+        h.message = [](const QString& key) {
+            return key == QLatin1StringView("msgErr1") ? QStringLiteral(" - Ошибка: не открывается сайт") : key;
+        };
+        h.grabEscape = [](bool) {};
+        run = std::make_unique<PostingRun>(lists.Table1, lists.Table2, flags, h);
+    }
+    void boards(std::initializer_list<BoardDef> list) {
+        int id = 0;
+        for (const BoardDef& b : list) {
+            defs << b;
+            DbfTable& t = lists.Table1;
+            t.Append();
+            t.SetAsInteger(t.FieldByName(QStringLiteral("ID")), ++id);
+            t.SetAsString(t.FieldByName(QStringLiteral("TYPE")), QString::fromUtf8(b.type));
+            t.SetAsString(t.FieldByName(QStringLiteral("WWWADD")), QString::fromUtf8(b.www));
+            t.SetAsString(t.FieldByName(QStringLiteral("BTSUBMIT")), QStringLiteral("send"));
+            t.Post();
+        }
+        lists.Table1.First();
+    }
+    const BoardDef& current() const { return defs[lists.Table1.RecNo() - 1]; }
+    // Delivers completions (two per navigation) until the run ends.
+    void complete(int most = 1000) {
+        for (int i = 0; i < most && run->RunActive; ++i) run->DownloadCompleteStep();
+    }
+    static QString line(const char* www, const char* suffix) {
+        return QString::fromUtf8(www).leftJustified(80, u' ') + QString::fromUtf8(suffix);
+    }
+
+    QTemporaryDir dir;
+    BoardsList lists;
+    SharedFlags flags;
+    std::unique_ptr<PostingRun> run;
+    QList<BoardDef> defs;
+    QStringList opened, lines;
+    int fills = 0, reportsShown = 0, breakAtProcess = 0;
+};
+
+}  // namespace
+
+TEST_F(PostingRunTest, AnEmptyListShowsTheReportAtOnce) {
+    run->ActionExecuteExecute();
+    EXPECT_FALSE(run->RunActive);
+    EXPECT_EQ(reportsShown, 1);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(PostingRunTest, EachKindOfBoard) {
+    boards({{"A", "http://ok.example/"},
+            {"P", "http://semi.example/"},
+            {"N", "http://manual.example/"},
+            {"A", "http://down.example/", false},
+            {"A", "http://nobutton.example/", true, true, false},
+            {"A", "http://last.example/"}});
+    run->ActionExecuteExecute();
+    complete();
+    EXPECT_EQ(opened, (QStringList{"http://ok.example/", "http://down.example/", "http://nobutton.example/", "http://last.example/"}));
+    EXPECT_EQ(lines, (QStringList{line("http://ok.example/", " - Успешно"),
+                                  line("http://down.example/", " - Ошибка: не открывается сайт"),
+                                  line("http://nobutton.example/", " - Ошибка: нет кнопки submit"),
+                                  line("http://last.example/", " - Успешно")}));
+    EXPECT_EQ(reportsShown, 1);
+    ASSERT_EQ(lists.Table2.RecordCount(), 2);
+    DbfTable& r = lists.Table2;
+    r.ClearIndex();
+    r.First();
+    EXPECT_EQ(r.AsInteger(r.FieldByName(QStringLiteral("ID"))), 1);
+    EXPECT_EQ(r.DisplayText(r.FieldByName(QStringLiteral("NAME"))), QStringLiteral("Продам велосипед"));
+    EXPECT_EQ(r.AsDateTime(r.FieldByName(QStringLiteral("DATEBEG"))), QDate::currentDate());
+}
+
+TEST_F(PostingRunTest, APageWithNothingToFillWaitsForTheNextCompletion) {
+    boards({{"A", "http://slow.example/", true, false, false}});
+    run->ActionExecuteExecute();
+    for (int i = 0; i < 5; ++i) run->DownloadCompleteStep();
+    EXPECT_TRUE(run->RunActive);
+    EXPECT_EQ(run->RunStep, PostingRun::StepFill);
+    EXPECT_EQ(fills, 4);
+    run->ButtonNextClick();  // skip: no line for it, the list ends
+    EXPECT_FALSE(run->RunActive);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(reportsShown, 1);
+}
+
+TEST_F(PostingRunTest, BreakRetryAndManyBoards) {
+    QList<BoardDef> many;
+    for (int i = 0; i < 40; ++i) boards({{"A", "http://b.example/"}});
+    run->ActionExecuteExecute();
+    run->DownloadCompleteStep();
+    run->DownloadCompleteStep();  // posted; waits in StepNext
+    run->ButtonReloadClick();      // a retry then does not post again
+    EXPECT_EQ(run->RunStep, PostingRun::StepNext);
+    complete();
+    EXPECT_EQ(lists.Table2.RecordCount(), 40);  // each board exactly once
+    EXPECT_EQ(lines.size(), 40);
+    EXPECT_EQ(reportsShown, 1);
+
+    // A break while the walk passes skipped boards ends the run once.
+    lines.clear();
+    reportsShown = 0;
+    QTemporaryDir other;
+    lists.dataFolder = other.path() + u'/';
+    lists.OpenBoth();
+    defs.clear();
+    for (int i = 0; i < 5; ++i) boards({{"N", "http://skip.example/"}});
+    boards({{"A", "http://after.example/"}});
+    breakAtProcess = 3;
+    run->ActionExecuteExecute();
+    EXPECT_FALSE(run->RunActive);
+    EXPECT_EQ(reportsShown, 1);
+    EXPECT_TRUE(opened.filter(QStringLiteral("after")).isEmpty());
+
+    // A break at a completion ends the run there.
+    reportsShown = 0;
+    lists.Table1.SetRecNo(lists.Table1.RecordCount());  // the last board selected
+    run->ActionExecuteExecute();
+    ASSERT_TRUE(run->RunActive);
+    run->ButtonBreakClick();
+    EXPECT_FALSE(run->DownloadCompleteStep());
+    EXPECT_FALSE(run->RunActive);
+    EXPECT_EQ(reportsShown, 1);
+}
