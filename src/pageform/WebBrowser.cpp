@@ -300,7 +300,6 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
         const QString address = url.toString();
         navigationUrl_ = address;  // a redirection moves the navigation to its new address
         deliver([this, address] { emit NavigateComplete2(address); }, nav);
-        completion(nav, 1);
     });
     connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
         deliver([this, progress] { emit ProgressChange(progress, 100); });
@@ -334,8 +333,11 @@ void WebBrowser::onLoading(const QWebEngineLoadingInfo& info) {
         info.url().toString() == navigationUrl_ || info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     if (!newest) return;
     busy_ = false;
+    // Both completions of the navigation come when its loading has ended: the address can change
+    // before a form's request has even been sent, so an earlier first completion could let the
+    // posting run move on and cancel the posting.
     const int nav = navigation_;
-    if (completionsSent_ == 0) completion(nav, 1);  // no commit was seen (the same address again)
+    completion(nav, 1);
     completion(nav, 2);
 }
 

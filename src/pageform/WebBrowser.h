@@ -4,9 +4,8 @@
 //
 // Events are delivered one at a time: while an event handler or a page call runs, further
 // browser events are held and delivered after it, so nothing re-enters the code that waits.
-// Download-complete comes twice per navigation, once when the main document is committed and
-// once when loading has finished (failed loads and error pages included); a completion of a
-// navigation that a newer one has replaced is dropped.
+// Download-complete comes twice per navigation, both when loading has finished (failed loads and
+// error pages included); a completion of a navigation that a newer one has replaced is dropped.
 #include "Page.h"
 
 #include <QQueue>

@@ -70,9 +70,12 @@ TEST(PostingRun, PostsEveryAutomaticBoardOnce) {
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" - Ошибка: не открывается сайт")));
     EXPECT_EQ(lines[2], server.url(QStringLiteral("/board3")).leftJustified(80) + QStringLiteral(" - Успешно"));
     EXPECT_EQ(form.boards().Table2.RecordCount(), 2);
-    const QList<QByteArray> posted = server.bodies();
-    EXPECT_EQ(std::count_if(posted.begin(), posted.end(), [](const QByteArray& b) { return b.contains("subject="); }),
-              2);  // each board posted exactly once
+    const auto postings = [&] {
+        const QList<QByteArray> posted = server.bodies();
+        return std::count_if(posted.begin(), posted.end(), [](const QByteArray& b) { return b.contains("subject="); });
+    };
+    QTest::qWait(300);
+    EXPECT_EQ(postings(), 2);  // each board posted exactly once
     EXPECT_TRUE(form.breaks()->isHidden());
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
