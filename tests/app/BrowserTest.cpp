@@ -94,7 +94,7 @@ TEST_F(BrowserTest, PagesCannotHideTheirControls) {
 TEST_F(BrowserTest, AHungPageTimesOutAndTheProgramGoesOn) {
     browser.setCallTimeout(1500);
     load(QStringLiteral("/busy"));
-    QTest::qWait(300);  // the page's script now loops for ever
+    QTest::qWait(1500);  // the page's script now loops for ever
     EXPECT_THROW(browser.document().FormCount(), AppError);
     EXPECT_FALSE(ReadFormFields(browser.document()).has_value());
     // Another site gets a renderer of its own and works.
