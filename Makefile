@@ -21,7 +21,7 @@ test: build
 demo: build
 	@mkdir -p $(DEMO_DATA)
 	@cp -n demo/data/* $(DEMO_DATA)/
-	@scripts/run-demo.sh $(BUILD)/bin/adcaster $(DEMO_DATA)
+	@scripts/run-demo.sh $(abspath $(BUILD))/bin $(DEMO_DATA)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Starts the program on the demo data. Without a display the window cannot be shown; the
-# program is then started offscreen for a moment to show that it comes up, and stopped.
+# Starts the demo board site, writes the demo boards list for it, and runs the program on the
+# demo data: in its window when there is a display, else the same posting without a screen,
+# printing the report.
 set -euo pipefail
-exe=$1
+bin=$1
 data=$2
+portfile=$(mktemp)
+python3 "$(dirname "$0")/../demo/board_site.py" "$portfile" &
+site=$!
+trap 'kill $site 2>/dev/null || true; rm -f "$portfile"' EXIT
+for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+port=$(cat "$portfile")
+echo "Demo board site: http://127.0.0.1:$port/board/1"
+"$bin/demo_boards" "$data" "$port"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$exe" --data "$data" --ad "$data/default.dcl"
+  "$bin/adcaster" --data "$data" --ad "$data/default.dcl"
+else
+  echo "No display: posting without a screen."
+  "$bin/adcaster" --post --data "$data" --ad "$data/default.dcl" --board-timeout 30
 fi
-echo "No display: starting the program offscreen for 8 seconds on $data"
-set +e
-QT_QPA_PLATFORM=offscreen timeout 8 "$exe" --data "$data" --ad "$data/default.dcl"
-rc=$?
-set -e
-if [ $rc -eq 124 ]; then
-  echo "The program started and ran; stopped after 8 seconds."
-  exit 0
-fi
-echo "The program ended early with status $rc." >&2
-exit $rc

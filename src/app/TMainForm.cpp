@@ -246,7 +246,10 @@ void TMainForm::createPosting() {
     h.fill = [this] { ActionFilltxtExecute(); };
     h.clickSubmit = [this](const QString& name) { return ClickSubmit(browser_->document(), name); };
     h.adTitle = [this] { return adEditor_->value(QStringLiteral("EditTitle")); };
-    h.reportLine = [this](const QString& line) { report_->appendLine(line); };
+    h.reportLine = [this](const QString& line) {
+        report_->appendLine(line);
+        if (onReportLine) onReportLine(line);
+    };
     h.showReport = [this] { showReport(); };
     h.stopBrowser = [this] { browser_->Stop(); };
     h.message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };

@@ -1,4 +1,5 @@
 // Start-up: one copy per user, the splash window, the main window, then the message loop.
+#include "HeadlessPost.h"
 #include "TInfoStart.h"
 #include "TMainForm.h"
 #include "core/AppError.h"
@@ -26,6 +27,9 @@ void tell(const QString& text, const QString& caption, QMessageBox::Icon icon) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Posting from a script needs no screen: the browser works offscreen.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--post" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adcaster"));
@@ -42,6 +46,17 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption adOption(QStringLiteral("ad"), QStringLiteral("Work on the advertisement FILE in this run."),
                                       QStringLiteral("FILE"));
     parser.addOption(adOption);
+    const QCommandLineOption postOption(QStringLiteral("post"),
+                                        QStringLiteral("Post the advertisement to every automatic board without a window, printing "
+                                                       "one report line per board. Exit status: 0 all posted, 1 some not, 2 error."));
+    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("With --post: start at board record N."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption timeoutOption(QStringLiteral("board-timeout"),
+                                           QStringLiteral("With --post: skip a board that has not ended within S seconds (60)."),
+                                           QStringLiteral("S"), QStringLiteral("60"));
+    parser.addOption(postOption);
+    parser.addOption(fromOption);
+    parser.addOption(timeoutOption);
     parser.process(app);
 
     SingleInstance instance;
@@ -49,6 +64,19 @@ int main(int argc, char* argv[]) {
         instance.askRunningCopyToShow();
         tell(QStringLiteral("The program is already started."), QStringLiteral("Press button OK"), QMessageBox::Warning);
         return 2;
+    }
+    if (parser.isSet(postOption)) {
+        HeadlessOptions o;
+        o.dataFolder = parser.value(dataOption);
+        o.adFile = parser.value(adOption);
+        bool okFrom = true, okTimeout = true;
+        if (parser.isSet(fromOption)) o.from = parser.value(fromOption).toInt(&okFrom);
+        o.boardTimeoutSeconds = parser.value(timeoutOption).toInt(&okTimeout);
+        if (!okFrom || o.from < 0 || !okTimeout || o.boardTimeoutSeconds < 1) {
+            std::fprintf(stderr, "adcaster: --from needs a record number and --board-timeout a number of seconds\n");
+            return 2;
+        }
+        return RunHeadlessPost(o);
     }
     setErrorSink([](const QString& message) {
         tell(message, QApplication::applicationDisplayName(), QMessageBox::Critical);
