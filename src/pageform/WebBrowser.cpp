@@ -320,8 +320,11 @@ void WebBrowser::setCallTimeout(int ms) { document_->timeoutMs = ms; }
 
 void WebBrowser::onLoading(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        ++navigation_;
-        completionsSent_ = 0;
+        if (!ownNavigationPending_) {
+            ++navigation_;  // a navigation the page started itself (a form, a link, a script)
+            completionsSent_ = 0;
+        }
+        ownNavigationPending_ = false;
         navigationUrl_ = info.url().toString();
         busy_ = true;
         deliver([this] { emit DownloadBegin(); });
@@ -380,7 +383,14 @@ void WebBrowser::releaseEvents() {
 
 void WebBrowser::Navigate(const QString& address) {
     const QUrl url = QUrl::fromUserInput(address);
-    if (url.isValid() && !url.isEmpty()) load(url);  // an empty address opens nothing
+    if (!url.isValid() || url.isEmpty()) return;  // an empty address opens nothing
+    // The new navigation counts from now: completions of the old one still waiting in the queue
+    // are dropped, and cannot be taken for the new page's.
+    ++navigation_;
+    completionsSent_ = 0;
+    navigationUrl_ = url.toString();
+    ownNavigationPending_ = true;
+    load(url);
 }
 void WebBrowser::GoBack() { back(); }
 void WebBrowser::GoForward() { forward(); }

@@ -68,5 +68,6 @@ private:
     bool busy_ = false;
     int navigation_ = 0;         // the newest navigation
     int completionsSent_ = 0;    // of the newest navigation: 0, 1 or 2
+    bool ownNavigationPending_ = false;  // Navigate() was called and its load has not started yet
     QString navigationUrl_;
 };
