@@ -27,9 +27,7 @@ class AdEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         shownErrors().clear();
-        StartOptions options;
-        options.programFolder = dir.path();
-        options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+        const StartOptions options = TestStartOptions(dir.path());
         form = std::make_unique<TMainForm>(options);
         form->messageBox = [this](const QString& text) { messages << text; };
         editor = form->adEditor();

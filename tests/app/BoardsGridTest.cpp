@@ -22,9 +22,7 @@ protected:
         form = open(dir.path());
     }
     std::unique_ptr<TMainForm> open(const QString& folder) {
-        StartOptions options;
-        options.programFolder = folder;
-        options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+        const StartOptions options = TestStartOptions(folder);
         return std::make_unique<TMainForm>(options);
     }
     void addBoard(int id, const char* www, bool mark) {

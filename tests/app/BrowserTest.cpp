@@ -146,9 +146,7 @@ class MainFormBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         shownErrors().clear();
-        StartOptions options;
-        options.programFolder = dir.path();
-        options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+        const StartOptions options = TestStartOptions(dir.path());
         form = std::make_unique<TMainForm>(options);
     }
     void open(const QString& address) {

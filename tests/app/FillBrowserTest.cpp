@@ -186,9 +186,7 @@ TEST_F(FillBrowserTest, OddNamesHugeValuesAndVanishingForms) {
 TEST(FillFromTheWindow, TheBoardRecordNamesTheControls) {
     QTemporaryDir dir;
     TestServer server(route);
-    StartOptions options;
-    options.programFolder = dir.path();
-    options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+    const StartOptions options = TestStartOptions(dir.path());
     TMainForm form(options);
     QCoreApplication::processEvents();
     DbfTable& t = form.boards().Table1;

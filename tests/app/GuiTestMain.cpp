@@ -12,6 +12,13 @@ QStringList& shownErrors() {
     return errors;
 }
 
+StartOptions TestStartOptions(const QString& folder) {
+    StartOptions options;
+    options.programFolder = folder;
+    options.keyFile = folder + QStringLiteral("/secret.key");
+    return options;
+}
+
 int main(int argc, char** argv) {
     // Window tests run offscreen unless told otherwise (test discovery runs without ctest's environment).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

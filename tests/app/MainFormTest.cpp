@@ -41,9 +41,7 @@ protected:
         return b;
     }
     TMainForm& open() {
-        StartOptions options;
-        options.programFolder = dir.path();
-        options.keyFile = dir.path() + QStringLiteral("/secret.key");
+        const StartOptions options = TestStartOptions(dir.path());
         form = std::make_unique<TMainForm>(options);
         return *form;
     }

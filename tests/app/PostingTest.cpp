@@ -30,9 +30,7 @@ TestResponse boardSite(const QString& path) {
 TEST(PostingRun, PostsEveryAutomaticBoardOnce) {
     QTemporaryDir dir;
     TestServer server(boardSite);
-    StartOptions options;
-    options.programFolder = dir.path();
-    options.keyFile = dir.filePath(QStringLiteral("secret.key"));
+    const StartOptions options = TestStartOptions(dir.path());
     TMainForm form(options);
     int reportsShown = 0;
     form.showReport = [&] { ++reportsShown; };
