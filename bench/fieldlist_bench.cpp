@@ -1,13 +1,11 @@
 // The field list of a page with 2,000 controls in 10 forms: one round trip for the whole list
 // (the program's way) beside one round trip per property (the naive way).
 #include "pageform/FieldList.h"
-#include "pageform/WebBrowser.h"
-#include "platform/BrowserEngine.h"
+#include "BenchBrowser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSignalSpy>
 #include <QWebEngineScript>
 
 #include <cstdio>
@@ -28,8 +26,7 @@ QVariant naiveCall(QWebEnginePage* page, const QString& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareBrowserEngine(false);
+    PrepareOffscreenBrowser();
     QApplication app(argc, argv);
 
     QString html = QStringLiteral("<html><body>");
@@ -44,9 +41,7 @@ int main(int argc, char** argv) {
     html += QStringLiteral("</body></html>");
 
     WebBrowser browser;
-    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
-    browser.setHtml(html, QUrl(QStringLiteral("http://bench.local/")));
-    while (done.count() < 2) done.wait(10000);
+    LoadPage(browser, html);
 
     QElapsedTimer timer;
     timer.start();

@@ -2,12 +2,10 @@
 // time of the whole fill and the number of page round trips it made.
 #include "pageform/Fill.h"
 #include "pageform/ValueWriters.h"
-#include "pageform/WebBrowser.h"
-#include "platform/BrowserEngine.h"
+#include "BenchBrowser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 
 #include <cstdio>
 
@@ -38,8 +36,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    PrepareBrowserEngine(false);
+    PrepareOffscreenBrowser();
     QApplication app(argc, argv);
 
     const auto mapping = FillMapping();
@@ -47,9 +44,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2000; ++i) html += QStringLiteral("<input name='c%1'>").arg(i);
     html += QStringLiteral("</form></body></html>");
     WebBrowser browser;
-    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
-    browser.setHtml(html, QUrl(QStringLiteral("http://bench.local/")));
-    while (done.count() < 2) done.wait(10000);
+    LoadPage(browser, html);
 
     // One board field per control: the record is rewritten for each row, so every row matches.
     FillContext c;

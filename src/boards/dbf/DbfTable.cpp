@@ -554,22 +554,9 @@ void DbfTable::Post() {
         if (indexField_ >= 0) {
             QVector<int> one{recNo};
             // Stable order: among equal keys, record numbers ascend.
+            // Stable order: among equal keys, record numbers ascend.
             const auto less = [this](int a, int b) {
-                const QString ka = ValueAt(a, indexField_), kb = ValueAt(b, indexField_);
-                const char t = fields_[indexField_].def.type;
-                int c = 0;
-                if (t == 'N') {
-                    const double da = text::Trim(ka).toDouble(), db = text::Trim(kb).toDouble();
-                    c = da < db ? -1 : da > db ? 1 : 0;
-                } else if (t == 'L') {
-                    c = int(DisplayTextAt(a, indexField_) == QLatin1StringView("T")) -
-                        int(DisplayTextAt(b, indexField_) == QLatin1StringView("T"));
-                } else {
-                    const QByteArray ba = cp1251::encode(ka), bb = cp1251::encode(kb);
-                    c = std::memcmp(ba.constData(), bb.constData(), std::min(ba.size(), bb.size()));
-                    if (c == 0) c = ba.size() < bb.size() ? -1 : ba.size() > bb.size() ? 1 : 0;
-                }
-                if (indexDesc_) c = -c;
+                const int c = compareKeys(a, b);
                 return c != 0 ? c < 0 : a < b;
             };
             at = std::lower_bound(order_.begin(), order_.end(), recNo, less) - order_.begin();
@@ -813,6 +800,25 @@ void DbfTable::ClearIndex() {
     }
 }
 
+double DbfTable::numericKey(const QByteArray& bytes, char type) {
+    if (type == 'N') return bytes.trimmed().toDouble();
+    const char c = bytes.isEmpty() ? ' ' : bytes[0];  // logical: false before true
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y' ? 1 : 0;
+}
+
+int DbfTable::compareKeys(int a, int b) const {
+    const char type = fields_[indexField_].def.type;
+    const QByteArray ka = fieldBytes(a, nullptr, indexField_), kb = fieldBytes(b, nullptr, indexField_);
+    int c = 0;
+    if (type == 'N' || type == 'L') {
+        const double da = numericKey(ka, type), db = numericKey(kb, type);
+        c = da < db ? -1 : da > db ? 1 : 0;
+    } else {
+        c = std::memcmp(ka.constData(), kb.constData(), ka.size());  // fixed width: the same size
+    }
+    return indexDesc_ ? -c : c;
+}
+
 void DbfTable::rebuildOrder(int keepRecNo) {
     order_.clear();
     order_.reserve(recordCount_);
@@ -824,11 +830,7 @@ void DbfTable::rebuildOrder(int keepRecNo) {
         const bool desc = indexDesc_;
         if (type == 'N' || type == 'L') {
             QVector<double> keys(recordCount_ + 1);
-            for (int r : order_) {
-                const QByteArray b = fieldBytes(r, nullptr, indexField_);
-                if (type == 'N') keys[r] = b.trimmed().toDouble();
-                else keys[r] = (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') ? 1 : 0;
-            }
+            for (int r : order_) keys[r] = numericKey(fieldBytes(r, nullptr, indexField_), type);
             std::stable_sort(order_.begin(), order_.end(),
                              [&](int a, int b) { return desc ? keys[a] > keys[b] : keys[a] < keys[b]; });
         } else {

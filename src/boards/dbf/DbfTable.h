@@ -145,6 +145,10 @@ private:
     void requireRecord() const;
     void requireEditing(int field) const;
     void rebuildOrder(int keepRecNo);
+    // The sort key of a number or logical field as a number (logical: false 0, true 1).
+    static double numericKey(const QByteArray& bytes, char type);
+    // Compares two records by the index key, in the index's direction.
+    int compareKeys(int a, int b) const;
     bool matchesFilter(int recNo, const char* record) const;
     void writeRecord(int recNo, const QByteArray& plain);
     void setDeletionFlag(int recNo, char flag);

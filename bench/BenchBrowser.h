@@ -1,0 +1,20 @@
+#pragma once
+// The shared set-up of the browser benchmarks: an offscreen browser with a page of our own.
+#include "pageform/WebBrowser.h"
+#include "platform/BrowserEngine.h"
+
+#include <QSignalSpy>
+#include <QUrl>
+
+// Before the application object: no screen needed, and the engine prepared for root.
+inline void PrepareOffscreenBrowser() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBrowserEngine(false);
+}
+
+// Loads the markup and waits for both completions of its navigation.
+inline void LoadPage(WebBrowser& browser, const QString& html) {
+    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
+    browser.setHtml(html, QUrl(QStringLiteral("http://bench.local/")));
+    while (done.count() < 2) done.wait(10000);
+}
