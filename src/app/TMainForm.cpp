@@ -3,6 +3,7 @@
 #include "LanguageList.h"
 #include "advert/AdEditorWidget.h"
 #include "boards/BoardsGrid.h"
+#include "boards/ReportTab.h"
 #include "boards/TableModel.h"
 #include "pageform/FieldList.h"
 #include "posting/PostingRun.h"
@@ -260,7 +261,12 @@ void TMainForm::createPosting() {
     connect(breaks_->ButtonReload, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonReloadClick(); }); });
     connect(breaks_->ButtonNext, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonNextClick(); }); });
     // The grids follow the tables' changes (a report row posted by the run, say).
-    boards_.Table2.onChanged = [this] { model2_->refresh(); };
+    // The grid keeps showing the table's current record, in the column it was in.
+    boards_.Table2.onChanged = [this] {
+        const int column = std::max(0, grid2_->currentIndex().column());
+        model2_->refresh();
+        grid2_->showCurrent(column);
+    };
 }
 
 void TMainForm::ActionExecuteExecute() { posting_->ActionExecuteExecute(); }
@@ -466,16 +472,15 @@ void TMainForm::createPanels() {
     });
     auto* sheet1 = named(new QWidget, "TabSheet1");
     auto* sheet2 = named(new QWidget, "TabSheet2");
-    auto* sheet3 = named(new QWidget, "TabSheet3");
     (new QVBoxLayout(sheet1))->addWidget(scrollBox);
     model1_ = new TableModel(boards_.Table1, BoardsSchema(), this);
     model2_ = new TableModel(boards_.Table2, ReportSchema(), this);
     grid1_ = new ListGrid(model1_, "DBGrid1");
-    grid2_ = new ListGrid(model2_, "DBGrid2");
-    grid1_->gridDelegate()->colourRules = true;
+    reportTab_ = new ReportTab(boards_, model2_);
+    grid2_ = reportTab_->grid();
+    grid1_->gridDelegate()->rules = ListGridDelegate::Rules::Boards;
     grid1_->gridDelegate()->sortField = [this] { return boards_.state.SortField; };
     grid1_->gridDelegate()->onFocusedCell = [this](int column, const QRect&) { boards_.state.FocusedField = column; };
-    grid2_->gridDelegate()->onFocusedCell = [this](int column, const QRect&) { boards_.state.ReportFocusedField = column; };
     for (ListGrid* grid : {grid1_, grid2_}) {
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [grid](const QModelIndex& current) {
             if (current.isValid()) grid->listModel()->table().SetRecNo(current.data(TableModel::RecNoRole).toInt());
@@ -485,8 +490,8 @@ void TMainForm::createPanels() {
             if (current.isValid()) grid->gridDelegate()->onFocusedCell(current.column(), grid->visualRect(current));
         });
     }
-    for (QWidget* sheet : {sheet2, sheet3}) {
-        (new QVBoxLayout(sheet))->addWidget(sheet == sheet2 ? static_cast<QWidget*>(grid1_) : grid2_);
+    (new QVBoxLayout(sheet2))->addWidget(grid1_);
+    for (QWidget* sheet : {sheet2, static_cast<QWidget*>(reportTab_)}) {
         sheet->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(sheet, &QWidget::customContextMenuRequested, this, [this, sheet](const QPoint& at) {
             findChild<QMenu*>(QStringLiteral("PopupMenu1"))->popup(sheet->mapToGlobal(at));
@@ -494,7 +499,10 @@ void TMainForm::createPanels() {
     }
     pageControl1_->addTab(sheet1, QString());
     pageControl1_->addTab(sheet2, QString());
-    pageControl1_->addTab(sheet3, QString());
+    pageControl1_->addTab(reportTab_, QString());
+    connect(pageControl1_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pageControl1_->widget(index) == reportTab_) guarded([this] { reportTab_->TabSheet3Enter(); });
+    });
 
     splitter->addWidget(pageControl2_);
     splitter->addWidget(pageControl1_);

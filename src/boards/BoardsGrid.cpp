@@ -7,19 +7,28 @@
 ListGridDelegate::ListGridDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
 
 std::optional<ListGridDelegate::Colours> ListGridDelegate::coloursFor(const QModelIndex& index) const {
-    if (!colourRules) return std::nullopt;
+    if (rules == Rules::None) return std::nullopt;
     auto* model = qobject_cast<const TableModel*>(index.model());
     if (!model) return std::nullopt;
     const QLatin1StringView field(model->schema()[index.column()].name);
+    const bool current = view_->currentIndex() == index;  // the grid's selected cell
+    const bool deleted = index.data(TableModel::DeletedRole).toBool();
+    const Colours selected{QColor(0, 0, 255), Qt::white}, red{QColor(255, 0, 0), Qt::white};
     std::optional<Colours> c;
     // Later rules override earlier ones.
     if (field == QLatin1StringView("ID")) c = Colours{QToolTip::palette().color(QPalette::ToolTipBase), Qt::black};
-    if (field == QLatin1StringView("TITLE") || field == QLatin1StringView("WWWADD")) c = Colours{QColor(255, 251, 240), Qt::black};
+    if (rules == Rules::Boards && (field == QLatin1StringView("TITLE") || field == QLatin1StringView("WWWADD")))
+        c = Colours{QColor(255, 251, 240), Qt::black};
     if (sortField && index.column() == sortField()) c = Colours{QColor(255, 255, 0), Qt::black};
-    if (index.data(TableModel::MarkedRole).toBool()) c = Colours{QColor(0, 128, 128), Qt::white};
-    if (index.data(TableModel::DeletedRole).toBool()) c = Colours{QColor(255, 0, 0), Qt::white};
-    const bool current = view_->currentIndex() == index;
-    if (current) c = Colours{QColor(0, 0, 255), Qt::white};  // the grid's selected cell
+    if (rules == Rules::Boards) {
+        if (index.data(TableModel::MarkedRole).toBool()) c = Colours{QColor(0, 128, 128), Qt::white};
+        if (deleted) c = red;
+        if (current) c = selected;
+    } else {
+        // The report shows a deleted row red even where it is selected.
+        if (current) c = selected;
+        if (deleted) c = red;
+    }
     if (current && view_->hasFocus()) c = Colours{QColor(0, 128, 0), Qt::white};
     return c;
 }

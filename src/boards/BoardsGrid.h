@@ -1,6 +1,6 @@
 #pragma once
-// The grids of the boards list and the report: a table view over a TableModel, with the
-// boards grid's colour rules and the tracking of the focused cell.
+// The grids of the boards list and the report: a table view over a TableModel, with each grid's
+// colour rules and the tracking of the focused cell.
 #include "TableModel.h"
 
 #include <QStyledItemDelegate>
@@ -11,7 +11,8 @@ class ListGridDelegate : public QStyledItemDelegate {
 public:
     explicit ListGridDelegate(QTableView* view);
 
-    bool colourRules = false;            // the boards grid's colours
+    enum class Rules { None, Boards, Report };
+    Rules rules = Rules::None;
     std::function<int()> sortField;      // the list number of the sort column
     std::function<void(int column, const QRect& cell)> onFocusedCell;
 
