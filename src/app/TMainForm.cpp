@@ -89,8 +89,7 @@ const ActionDef kActions[] = {
 
 // Commands whose work is not in this build yet: present, shown, and disabled.
 const char* const kNotYetAvailable[] = {
-    "ActionExecute", "ActionLoad",
-    "ActionForm",   "mnReport",       "ActionNotes",     "ActionInsDn",   "ActionDelCur",
+    "ActionForm",   "ActionNotes",     "ActionInsDn",   "ActionDelCur",
     "ActionFind",   "ActionSortUp",  "ActionSortDn",   "ActionFilter",    "ActionCopyMld", "ActionPasteMld",
     "ActionCreateMld", "mnTestList", "mnArcSave",    "mnArcLoad",
 };
@@ -312,7 +311,7 @@ void TMainForm::createActions() {
     on("ActionFilltxt", [this] { ActionFilltxtExecute(); });
     on("ActionExecute", [this] { ActionExecuteExecute(); });
     on("ActionLoad", [this] { ActionLoadExecute(); });
-    on("mnReport", [this] { report_->show(); report_->raise(); });
+    on("mnReport", [this] { showReport(); });
     on("ActionNew", [this] { ActionNewExecute(); });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });

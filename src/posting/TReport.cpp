@@ -6,27 +6,38 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TReport::TReport(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Report"));
     setWindowTitle(QStringLiteral("Report"));
     resize(696, 480);
-    Reports = new QPlainTextEdit(this);
+    // The memo fills the window above a panel 37 pixels high that holds the buttons.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Reports = new QPlainTextEdit;
     Reports->setObjectName(QStringLiteral("Reports"));
     Reports->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Reports->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Reports->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     Reports->setFont(mono);
-    Reports->setGeometry(8, 8, 680, 416);
-    const auto button = [this](const char* name, int x) {
-        auto* b = new QPushButton(this);
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(37);
+    layout->addWidget(Reports);
+    layout->addWidget(panel);
+    const auto button = [panel](const char* name, int x) {
+        auto* b = new QPushButton(panel);
         b->setObjectName(QLatin1StringView(name));
-        b->setGeometry(x, 436, 100, 32);
+        b->setGeometry(x, 8, 75, 25);
         return b;
     };
-    ButtonSave = button("ButtonSave", 368);
-    ButtonClear = button("ButtonClear", 476);
-    ButtonClose = button("ButtonClose", 584);
+    ButtonClose = button("ButtonClose", 176);
+    ButtonSave = button("ButtonSave", 304);
+    ButtonClear = button("ButtonClear", 424);
     connect(ButtonClear, &QPushButton::clicked, Reports, &QPlainTextEdit::clear);
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonSave, &QPushButton::clicked, this, [this] {

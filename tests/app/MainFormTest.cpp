@@ -94,8 +94,8 @@ TEST_F(MainFormTest, LayoutCaptionsKeysAndHintsInRussian) {
         EXPECT_EQ(a->text(), QString::fromUtf8(item.caption)) << item.action;
         EXPECT_EQ(a->shortcut().toString(), QString::fromUtf8(item.key)) << item.action;
     }
-    EXPECT_TRUE(act("ActionListOpen")->isEnabled());
-    EXPECT_TRUE(act("mnArcAdd")->isEnabled());
+    for (const char* name : {"ActionListOpen", "mnArcAdd", "ActionExecute", "ActionLoad", "ActionFilltxt", "mnReport"})
+        EXPECT_TRUE(act(name)->isEnabled()) << name;
     EXPECT_FALSE(act("mnSite")->isVisible());
     EXPECT_TRUE(act("Toolbar3")->isChecked());
     EXPECT_EQ(menu("mnArc")->title(), QStringLiteral("Архив баз"));

@@ -75,5 +75,12 @@ TEST(PostingRun, PostsEveryAutomaticBoardOnce) {
     QTest::qWait(300);
     EXPECT_EQ(postings(), 2);  // each board posted exactly once
     EXPECT_TRUE(form.breaks()->isHidden());
+
+    // A second run, from the last board, without clearing: its line follows the first run's.
+    t.SetRecNo(4);
+    form.ActionExecuteExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.posting().RunActive && reportsShown > 1; }, 60000));
+    const QStringList both = form.report()->Reports->toPlainText().split(u'\n');
+    EXPECT_EQ(both, lines + QStringList{lines[2]});
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
