@@ -27,6 +27,8 @@ const std::vector<DemoBoard>& FaultBoards() {
         {"500", "Сервер отвечает ошибкой 500", "A", true, {{"FTITLE", "title"}, {"BTSUBMIT", "send"}}},
         {"loop", "Переадресация по кругу", "A", true, {{"FTITLE", "title"}, {"BTSUBMIT", "send"}}},
         {"silent", "Сервер не отвечает", "A", true, {{"FTITLE", "title"}, {"BTSUBMIT", "send"}}},
+        {"", "Доска без адреса", "A", true, {{"FTITLE", "title"}, {"BTSUBMIT", "send"}}},
+        {"long", "Адрес во все 80 знаков поля", "A", true, {{"FTITLE", "title"}, {"BTSUBMIT", "send"}}},
         {"reload", "Страница перезагружается каждую секунду", "A", true,
          {{"FTITLE", "title"}, {"FBODY", "text"}, {"BTSUBMIT", "send"}}},
     };

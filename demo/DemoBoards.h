@@ -18,5 +18,6 @@ struct DemoBoard {
 // posting by hand, and a page that is not there.
 const std::vector<DemoBoard>& DemoBoards();
 // Servers that fail in different ways: the connection closed, an error 500, a redirect loop, no
-// answer at all, a page that reloads itself every second.
+// answer at all; a board without an address, one whose address fills all 80 characters of its
+// field (the city board, padded by a query), and a page that reloads itself every second.
 const std::vector<DemoBoard>& FaultBoards();

@@ -143,6 +143,7 @@ void DemoSite::routes() {
         std::string list = "<ul>";
         for (const auto* set : {&DemoBoards(), &FaultBoards()})
             for (const DemoBoard& b : *set) {
+                if (b.slug.empty() || b.slug == "long") continue;  // boards of the list, not pages
                 const std::string at = (b.fault ? "/fault/" : "/board/") + b.slug;
                 list += "<li><a href=\"" + at + "\">" + escaped(b.title) + "</a></li>";
             }

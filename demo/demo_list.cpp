@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
         set("PRIOR", QStringLiteral("5"));
         set("TYPE", QString::fromStdString(b.type));
         set("TITLE", QString::fromStdString(b.title));
-        set("WWWADD", site + (b.fault ? QStringLiteral("fault/") : QStringLiteral("board/")) + QString::fromStdString(b.slug));
+        QString address = site + (b.fault ? QStringLiteral("fault/") : QStringLiteral("board/")) + QString::fromStdString(b.slug);
+        if (b.slug.empty()) address.clear();
+        if (b.slug == "long") address = (site + QStringLiteral("board/city?pad=")).leftJustified(80, u'x');
+        set("WWWADD", address);
         for (const auto& [field, value] : b.fields) set(field.c_str(), QString::fromStdString(value));
         t.Post();
     }

@@ -18,6 +18,8 @@ namespace {
 
 const QString kBin = QStringLiteral(ADCASTER_BIN_DIR);
 
+std::string text(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
 struct RunResult {
     int status = -1;
     QStringList lines;
@@ -41,7 +43,7 @@ protected:
 
     QString siteAddress() const { return QStringLiteral("http://127.0.0.1:%1/").arg(site.port()); }
     QString address(const char* path) const {
-        return (siteAddress() + QLatin1StringView(path)).leftJustified(80, u' ');
+        return (siteAddress() + QString::fromUtf8(path)).leftJustified(80, u' ');
     }
 
     void writeList(const QStringList& extra = {}) {
@@ -117,7 +119,7 @@ TEST_F(PostDemo, EveryBoardShapeIsPostedAndReportedExactly) {
         address("board/nosubmit") + QStringLiteral(" - Ошибка: нет кнопки submit"),
         address("board/gone") + QStringLiteral(" - Ошибка: не открывается сайт"),
     };
-    EXPECT_EQ(r.lines, expected) << r.errors.toStdString();
+    EXPECT_EQ(text(r.lines), text(expected)) << r.errors.toStdString();
     EXPECT_EQ(r.status, 1);  // two boards were not posted
 
     const QString today = QDate::currentDate().toString(Qt::ISODate);
@@ -176,15 +178,18 @@ TEST_F(PostDemo, FailingServersAreReportedAndTheRunGoesOn) {
         address("fault/loop") + cannotOpen,
         address("fault/silent") + cannotOpen,  // the address check gave up
         address("fault/silent") + QStringLiteral(" - Ошибка: доска не ответила за 2 с, пропущена"),
+        QString(80, u' ') + cannotOpen,  // a board without an address
+        (siteAddress() + QStringLiteral("board/city?pad=")).leftJustified(80, u'x') + QStringLiteral(" - Успешно"),  // no room for a blank
         address("fault/reload") + QStringLiteral(" - Успешно"),
     };
-    EXPECT_EQ(r.lines, expected) << r.errors.toStdString();
+    EXPECT_EQ(text(r.lines), text(expected)) << r.errors.toStdString();
     EXPECT_EQ(r.status, 1);
     // The page that reloads itself every second is posted once.
     const std::vector<PostedAd> ads = site.ads();
-    ASSERT_EQ(ads.size(), 1u);
-    EXPECT_EQ(ads[0].board, "reload");
-    EXPECT_EQ(reportRows().size(), 1);
+    ASSERT_EQ(ads.size(), 2u);
+    EXPECT_EQ(ads[0].board, "city");
+    EXPECT_EQ(ads[1].board, "reload");
+    EXPECT_EQ(reportRows().size(), 2);
 }
 
 TEST_F(PostDemo, InterruptBreaksTheRunAndKeepsTheRowsWritten) {

@@ -2,6 +2,7 @@
 #include "boards/BoardsList.h"
 #include "posting/PostingRun.h"
 
+#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         PostingHost h;
         h.setGridEnabled = [](bool) {};
         h.showBreakWindow = [](bool) {};
-        h.status = [](int, const QString&) {};
+        h.status = [this](int panel, const QString& text) { status[panel] << text.trimmed(); };
         h.showGauge = [](int) {};
         h.gaugePosition = [](int) {};
         h.hideGauge = [] {};
@@ -38,6 +39,8 @@ protected:
         };
         h.fill = [this] {
             ++fills;
+            if (breakInFill) flags.BreakRequested = true;  // Esc pressed while the page is filled
+            breakInFill = false;
             flags.AnyFieldFilled = current().fills;
         };
         h.clickSubmit = [this](const QString&) { return !current().submits; };
@@ -80,7 +83,9 @@ protected:
     std::unique_ptr<PostingRun> run;
     QList<BoardDef> defs;
     QStringList opened, lines;
+    QMap<int, QStringList> status;
     int fills = 0, reportsShown = 0, breakAtProcess = 0;
+    bool breakInFill = false;
 };
 
 }  // namespace
@@ -96,12 +101,23 @@ TEST_F(PostingRunTest, EachKindOfBoard) {
     boards({{"A", "http://ok.example/"},
             {"P", "http://semi.example/"},
             {"N", "http://manual.example/"},
+            {"", "http://blank.example/"},
             {"A", "http://down.example/", false},
             {"A", "http://nobutton.example/", true, true, false},
             {"A", "http://last.example/"}});
+    const auto boardsFile = [this] {
+        QFile f(lists.boardsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = boardsFile();
     run->ActionExecuteExecute();
     complete();
     EXPECT_EQ(opened, (QStringList{"http://ok.example/", "http://down.example/", "http://nobutton.example/", "http://last.example/"}));
+    // Skipped boards pass through the status panels without a line.
+    for (int recNo = 2; recNo <= 4; ++recNo) EXPECT_TRUE(status[2].contains(QString::number(recNo))) << recNo;
+    for (const char* skipped : {"http://semi.example/", "http://manual.example/", "http://blank.example/"})
+        EXPECT_TRUE(status[3].contains(QString::fromUtf8(skipped))) << skipped;
+    EXPECT_EQ(boardsFile(), before);  // the run leaves the board records alone
     EXPECT_EQ(lines, (QStringList{line("http://ok.example/", " - Успешно"),
                                   line("http://down.example/", " - Ошибка: не открывается сайт"),
                                   line("http://nobutton.example/", " - Ошибка: нет кнопки submit"),
@@ -114,6 +130,25 @@ TEST_F(PostingRunTest, EachKindOfBoard) {
     EXPECT_EQ(r.AsInteger(r.FieldByName(QStringLiteral("ID"))), 1);
     EXPECT_EQ(r.DisplayText(r.FieldByName(QStringLiteral("NAME"))), QStringLiteral("Продам велосипед"));
     EXPECT_EQ(r.AsDateTime(r.FieldByName(QStringLiteral("DATEBEG"))), QDate::currentDate());
+}
+
+TEST_F(PostingRunTest, ABreakDuringTheFillIsLostOnANoSubmitBoardAndTakesEffectAfterAClick) {
+    boards({{"A", "http://nobutton.example/", true, true, false}, {"A", "http://ok.example/"}, {"A", "http://third.example/"}});
+    breakInFill = true;
+    run->ActionExecuteExecute();
+    run->DownloadCompleteStep();
+    run->DownloadCompleteStep();  // no submit: the next board's start clears the break
+    EXPECT_TRUE(run->RunActive);
+    EXPECT_EQ(opened.size(), 2);
+    breakInFill = true;
+    run->DownloadCompleteStep();
+    run->DownloadCompleteStep();  // clicked: the break waits for the next completion
+    EXPECT_TRUE(run->RunActive);
+    EXPECT_FALSE(run->DownloadCompleteStep());
+    EXPECT_FALSE(run->RunActive);
+    EXPECT_EQ(lines, (QStringList{line("http://nobutton.example/", " - Ошибка: нет кнопки submit"), line("http://ok.example/", " - Успешно")}));
+    EXPECT_EQ(opened.filter(QStringLiteral("third")).size(), 0);
+    EXPECT_EQ(reportsShown, 1);
 }
 
 TEST_F(PostingRunTest, APageWithNothingToFillWaitsForTheNextCompletion) {
