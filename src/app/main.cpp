@@ -27,9 +27,19 @@ void tell(const QString& text, const QString& caption, QMessageBox::Icon icon) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Posting from a script needs no screen: the browser works offscreen.
+    // Posting from a script, help and version need no screen: the browser works offscreen.
+    bool windowless = false;
     for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--post" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        for (const char* option : {"--post", "--help", "-h", "--help-all", "--version", "-v"})
+            if (QByteArray(argv[i]) == option) windowless = true;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (windowless) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            std::fprintf(stderr, "adcaster: there is no display for the window; adcaster --post posts without one (see --help)\n");
+            return 2;
+        }
+    }
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("adcaster"));
@@ -47,17 +57,27 @@ int main(int argc, char* argv[]) {
                                       QStringLiteral("FILE"));
     parser.addOption(adOption);
     const QCommandLineOption postOption(QStringLiteral("post"),
-                                        QStringLiteral("Post the advertisement to every automatic board without a window, printing "
-                                                       "one report line per board. Exit status: 0 all posted, 1 some not, 2 error."));
+                                        QStringLiteral("Post the advertisement to every automatic board without a window, from the first "
+                                                       "board record on, printing each report line as it is made and writing the "
+                                                       "report rows to the report table. Ctrl+C breaks the run; the rows written stay. "
+                                                       "Exit status: 0 every automatic board posted, 1 some not, 2 a usage or file "
+                                                       "error, or the program already running."));
     const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("With --post: start at board record N."),
                                         QStringLiteral("N"));
     const QCommandLineOption timeoutOption(QStringLiteral("board-timeout"),
-                                           QStringLiteral("With --post: skip a board that has not ended within S seconds (60)."),
+                                           QStringLiteral("With --post: skip a board that has not ended within S seconds, with a report "
+                                                          "line saying so (default 60)."),
                                            QStringLiteral("S"), QStringLiteral("60"));
     parser.addOption(postOption);
     parser.addOption(fromOption);
     parser.addOption(timeoutOption);
-    parser.process(app);
+    // A usage error ends with status 2, as every error of a script's run does.
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "adcaster: %s (see --help)\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
 
     SingleInstance instance;
     if (!instance.acquire()) {

@@ -221,7 +221,8 @@ TEST_F(PostDemo, UsageAndFileErrorsEndWithStatusTwo) {
     } cases[] = {
         {"missing advertisement", {QStringLiteral("--post"), QStringLiteral("--data"), work.path(), QStringLiteral("--ad"), work.filePath(QStringLiteral("none.dcl"))}, "does not exist"},
         {"no such board", postArguments({QStringLiteral("--from"), QStringLiteral("99")}), "no board number 99"},
-        {"bad timeout", postArguments({QStringLiteral("--board-timeout"), QStringLiteral("x")}), ""},
+        {"bad timeout", postArguments({QStringLiteral("--board-timeout"), QStringLiteral("x")}), "a number of seconds"},
+        {"unknown option", postArguments({QStringLiteral("--bogus")}), "Unknown option 'bogus'"},
     };
     for (const Case& c : cases) {
         QProcess p;
