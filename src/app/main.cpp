@@ -24,14 +24,22 @@ void tell(const QString& text, const QString& caption, QMessageBox::Icon icon) {
     box.exec();
 }
 
+// Without a screen the toolkit's notes about it (no windows to raise, no graphics) are noise
+// between the report lines; its errors still show. QT_LOGGING_RULES brings everything back.
+void toolkitErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Posting from a script, help and version need no screen: the browser works offscreen.
     bool windowless = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         for (const char* option : {"--post", "--help", "-h", "--help-all", "--version", "-v"})
             if (QByteArray(argv[i]) == option) windowless = true;
+        if (QByteArray(argv[i]) == "--post" && qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qInstallMessageHandler(toolkitErrorsOnly);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (windowless) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
