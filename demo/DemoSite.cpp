@@ -94,6 +94,7 @@ DemoSite::~DemoSite() { stop(); }
 
 int DemoSite::start(int port) {
     server_->set_keep_alive_timeout(1);
+    server_->set_payload_max_length(1 << 20);  // an advertisement, not an upload
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
     } else {

@@ -242,6 +242,9 @@ void TMainForm::createPosting() {
     h.openAddress = [this](const QString& address) {
         urls_->setEditText(address);
         FindAddress();
+        // A board without an address fails the check; a blank page then gives the run the two
+        // completions that move it on, instead of a wait for whatever the last page does.
+        if (text::IsBlank(address)) browser_->Navigate(QStringLiteral("about:blank"));
     };
     h.fill = [this] { ActionFilltxtExecute(); };
     h.clickSubmit = [this](const QString& name) { return ClickSubmit(browser_->document(), name); };

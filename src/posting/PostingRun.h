@@ -55,5 +55,4 @@ private:
     DbfTable& report_;
     SharedFlags& flags_;
     PostingHost host_;
-    bool stepping_ = false;
 };
