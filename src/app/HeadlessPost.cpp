@@ -39,6 +39,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     start.adFile = o.adFile;
     TMainForm form(start);
     form.show();  // on the offscreen screen: the engine leaves a never-shown page unfinished
+    form.desktopEscape = false;
     QCoreApplication::processEvents();  // the start message
     DbfTable& boards = form.boards().Table1;
     if (fileError || !boards.Active()) return 2;

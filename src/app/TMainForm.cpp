@@ -256,7 +256,7 @@ void TMainForm::createPosting() {
     h.showReport = [this] { showReport(); };
     h.stopBrowser = [this] { browser_->Stop(); };
     h.message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
-    h.grabEscape = [this](bool on) { hotKey_->setDesktopGrab(on); };
+    h.grabEscape = [this](bool on) { hotKey_->setDesktopGrab(on && desktopEscape); };
     posting_ = std::make_unique<PostingRun>(boards_.Table1, boards_.Table2, flags, h);
     postingStep = [this] { return posting_->DownloadCompleteStep(); };
     connect(breaks_->ButtonBreak, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonBreakClick(); }); });
