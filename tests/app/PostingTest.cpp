@@ -3,11 +3,15 @@
 #include "TestServer.h"
 #include "advert/AdEditorWidget.h"
 #include "app/TMainForm.h"
+#include "boards/BoardsGrid.h"
 #include "posting/PostingRun.h"
 #include "posting/TBreaks.h"
 #include "posting/TReport.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,4 +87,56 @@ TEST(PostingRun, PostsEveryAutomaticBoardOnce) {
     const QStringList both = form.report()->Reports->toPlainText().split(u'\n');
     EXPECT_EQ(both, lines + QStringList{lines[2]});
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+TEST(PostingWindows, BreakWindowLayoutAndButtonsFollowTheBoardsGrid) {
+    QTemporaryDir dir;
+    TMainForm form(TestStartOptions(dir.path()));
+    TBreaks* breaks = form.breaks();
+    EXPECT_EQ(breaks->size(), QSize(417, 86));
+    EXPECT_TRUE(breaks->windowFlags() & Qt::FramelessWindowHint);
+    const struct {
+        QPushButton* button;
+        QPoint at;
+        const char* caption;
+    } buttons[] = {{breaks->ButtonBreak, {32, 24}, "Прервать"},
+                   {breaks->ButtonReload, {160, 24}, "Повторить"},
+                   {breaks->ButtonNext, {288, 24}, "Пропустить"}};
+    form.grid1()->setEnabled(false);  // a run walks the list: only Break can be pressed
+    breaks->showCentredOver(&form);
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->geometry(), QRect(b.at, QSize(100, 40))) << b.caption;
+        EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(b.button->isEnabled(), b.button == breaks->ButtonBreak) << b.caption;
+    }
+    breaks->hide();
+    form.grid1()->setEnabled(true);
+    breaks->showCentredOver(&form);
+    EXPECT_TRUE(breaks->ButtonReload->isEnabled());
+    EXPECT_TRUE(breaks->ButtonNext->isEnabled());
+    breaks->hide();
+}
+
+TEST(PostingWindows, OpenTakesTheBoardsAddressOrTheReportRowsUrl) {
+    QTemporaryDir dir;
+    TMainForm form(TestStartOptions(dir.path()));
+    const QString board = QStringLiteral("http://127.0.0.1:%1/board").arg(ClosedPort());
+    const QString posted = QStringLiteral("http://127.0.0.1:%1/ad/77").arg(ClosedPort());
+    DbfTable& t = form.boards().Table1;
+    t.Append();
+    t.SetAsInteger(t.FieldByName(QStringLiteral("ID")), 1);
+    t.SetAsString(t.FieldByName(QStringLiteral("WWWADD")), board);
+    t.Post();
+    DbfTable& r = form.boards().Table2;
+    r.Append();
+    r.SetAsInteger(r.FieldByName(QStringLiteral("ID")), 1);
+    r.SetAsString(r.FieldByName(QStringLiteral("URL")), posted);
+    r.Post();
+    auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* address = form.findChild<QComboBox*>(QStringLiteral("URLs"));
+    for (int tab : {0, 1, 2}) {
+        tabs->setCurrentIndex(tab);
+        form.action(QStringLiteral("ActionLoad"))->trigger();
+        EXPECT_EQ(address->currentText(), tab == 2 ? posted : board) << tab;  // without the field's blank fill
+    }
 }
