@@ -79,6 +79,10 @@ int RunHeadlessPost(const HeadlessOptions& o) {
         }
         if (++quietSeconds < o.boardTimeoutSeconds) return;
         quietSeconds = 0;
+        if (form.flags.BreakRequested) {  // interrupted while a posting was on its way
+            run.EndRun();
+            return;
+        }
         const QString address = boards.AsString(boards.FieldByName(QStringLiteral("WWWADD")));
         form.onReportLine(address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
         guarded([&] { run.ButtonNextClick(); });
@@ -91,7 +95,9 @@ int RunHeadlessPost(const HeadlessOptions& o) {
         if (!interrupted) return;
         interrupted = false;
         form.flags.BreakRequested = true;
-        if (run.RunActive) run.EndRun();
+        // A posting on its way is let arrive: the run then ends at its page's completion, as a
+        // break does. Otherwise nothing is in flight and the run ends now.
+        if (run.RunActive && run.RunStep != PostingRun::StepNext) run.EndRun();
     });
     interruptWatch.start(200);
 
