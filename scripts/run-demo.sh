@@ -9,6 +9,7 @@ addressfile=$(mktemp)
 "$bin/adcaster-demo-boards" >"$addressfile" &
 site=$!
 trap 'kill $site 2>/dev/null || true; rm -f "$addressfile"' EXIT
+trap 'exit 130' INT TERM  # the site stops with the script however it ends
 for _ in $(seq 100); do [ -s "$addressfile" ] && break; sleep 0.1; done
 address=$(head -n 1 "$addressfile")
 [ -n "$address" ] || { echo "The demo board site did not start." >&2; exit 1; }
