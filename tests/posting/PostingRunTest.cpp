@@ -130,6 +130,16 @@ TEST_F(PostingRunTest, EachKindOfBoard) {
     EXPECT_EQ(r.AsInteger(r.FieldByName(QStringLiteral("ID"))), 1);
     EXPECT_EQ(r.DisplayText(r.FieldByName(QStringLiteral("NAME"))), QStringLiteral("Продам велосипед"));
     EXPECT_EQ(r.AsDateTime(r.FieldByName(QStringLiteral("DATEBEG"))), QDate::currentDate());
+
+    // Starting with the last board selected posts only that board.
+    lines.clear();
+    opened.clear();
+    lists.Table1.SetRecNo(lists.Table1.RecordCount());  // selected in the grid
+    run->ActionExecuteExecute();
+    complete();
+    EXPECT_EQ(opened, QStringList{"http://last.example/"});
+    EXPECT_EQ(lines, QStringList{line("http://last.example/", " - Успешно")});
+    EXPECT_EQ(reportsShown, 2);
 }
 
 TEST_F(PostingRunTest, ABreakDuringTheFillIsLostOnANoSubmitBoardAndTakesEffectAfterAClick) {
