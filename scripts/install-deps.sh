@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxcb1-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  libcpp-httplib-dev
+  libcpp-httplib-dev libxtst-dev
   shapelib python3 python3-dbf python3-dbfread sqlite3
 )
 

@@ -68,7 +68,9 @@ bool EscapeHotKey::setDesktopGrab(bool on) {
         return grabbed_ = true;
     }
     for (uint16_t mods : kModifierVariants) xcb_ungrab_key(conn, static_cast<xcb_keycode_t>(keycode_), root_, mods);
-    xcb_flush(conn);
+    // A round trip: once this returns, the server has let the key go, so the next Esc pressed
+    // anywhere already belongs to the program in front.
+    free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
     return grabbed_ = false;
 }
 
