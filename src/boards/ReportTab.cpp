@@ -68,7 +68,9 @@ QString ReportTab::storedText() const {
 
 void ReportTab::openEditor(const QString& text) {
     // The edit belongs to the row on which it was opened.
-    lists_.Table2.SetRecNo(grid_->currentIndex().data(TableModel::RecNoRole).toInt());
+    editedRecNo_ = grid_->currentIndex().data(TableModel::RecNoRole).toInt();
+    editedField_ = focusedTableField();
+    lists_.Table2.SetRecNo(editedRecNo_);
     openedWith_ = storedText();
     dropped_ = false;
     edit_->setText(text);
@@ -97,11 +99,12 @@ void ReportTab::DBEdit2Exit() {
     } close{this};
     if (!changed) return;
     DbfTable& report = lists_.Table2;
-    const int field = focusedTableField();
-    if (field < 0 || !report.Active()) return;
+    if (editedField_ < 0 || !report.Active()) return;
+    report.SetRecNo(editedRecNo_);
+    if (report.RecNo() != editedRecNo_) throw AppError(QStringLiteral("The report row being edited is no longer listed; the edit was not stored."));
     report.Edit();
     try {
-        report.SetAsString(field, edit_->text());
+        report.SetAsString(editedField_, edit_->text());
         report.Post();
     } catch (...) {
         report.Cancel();

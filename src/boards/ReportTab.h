@@ -36,6 +36,8 @@ private:
     ListGrid* grid_;
     QLineEdit* edit_;
     QString openedWith_;
+    int editedRecNo_ = 0;  // the row and field the editor was opened on: a posting run may
+    int editedField_ = -1; // append rows and move the table meanwhile
     bool dropped_ = false;
     bool leaving_ = false;
 };

@@ -219,3 +219,22 @@ TEST_F(ReportTabTest, DatesAreCheckedAndATextThatIsNoDateIsNotStored) {
         EXPECT_EQ(stored(DATEEND), QLatin1StringView(c.stored)) << c.typed;
     }
 }
+
+TEST_F(ReportTabTest, AnEditStaysWithItsRowWhileARunAddsRows) {
+    enterTabWithBoard(2);
+    QLineEdit* edit = tab->editor();
+    focusCell(0, NAME);  // record 1
+    QTest::keyClicks(grid, QStringLiteral("Z"));
+    ASSERT_TRUE(edit->isVisible());
+    // A posting finishes meanwhile: its row becomes the table's current record.
+    DbfTable& r = report();
+    r.Append();
+    r.SetAsInteger(r.FieldByName(QStringLiteral("ID")), 12);
+    r.SetAsString(r.FieldByName(QStringLiteral("NAME")), QStringLiteral("Новая"));
+    r.Post();
+    QTest::keyClick(edit, Qt::Key_Return);
+    const int name = r.FieldByName(QStringLiteral("NAME"));
+    EXPECT_EQ(r.ValueAt(1, name).trimmed(), QStringLiteral("Z"));
+    EXPECT_EQ(r.ValueAt(4, name).trimmed(), QStringLiteral("Новая"));
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
