@@ -61,17 +61,20 @@ bool EscapeHotKey::setDesktopGrab(bool on) {
             }
         }
         if (!all) {  // another program owns Esc: leave none of ours behind, use the filter alone
-            for (uint16_t mods : kModifierVariants) xcb_ungrab_key(conn, static_cast<xcb_keycode_t>(keycode_), root_, mods);
-            xcb_flush(conn);
+            ungrabAll(conn);
             return grabbed_ = false;
         }
         return grabbed_ = true;
     }
+    ungrabAll(conn);
+    return grabbed_ = false;
+}
+
+void EscapeHotKey::ungrabAll(xcb_connection_t* conn) {
     for (uint16_t mods : kModifierVariants) xcb_ungrab_key(conn, static_cast<xcb_keycode_t>(keycode_), root_, mods);
     // A round trip: once this returns, the server has let the key go, so the next Esc pressed
-    // anywhere already belongs to the program in front.
+    // anywhere, or another program's grab of it, already finds it free.
     free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-    return grabbed_ = false;
 }
 
 bool EscapeHotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

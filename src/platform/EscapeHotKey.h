@@ -24,6 +24,8 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    void ungrabAll(struct xcb_connection_t* conn);
+
     std::function<void()> onEscape_;
     bool grabbed_ = false;
     unsigned keycode_ = 0;
