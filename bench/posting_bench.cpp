@@ -22,27 +22,20 @@ namespace {
 
 constexpr int kBoards = 50;
 
-std::vector<DemoBoard> postingBoards() {
-    std::vector<DemoBoard> boards;
-    for (const DemoBoard& b : DemoBoards())
-        if (b.type == "A" && b.slug != "nosubmit" && b.slug != "gone") boards.push_back(b);
-    return boards;
-}
-
 // The floor: load, write every mapped control, click, wait for the answer; nothing else.
 int floorRun(const QString& site) {
     QWebEngineView view;
     view.resize(800, 600);
     view.show();
     QWebEnginePage* page = view.page();
-    const std::vector<DemoBoard> boards = postingBoards();
+    const std::vector<DemoBoard> boards = DemoBoardCopies(kBoards);
     const auto loaded = [page] {
         QEventLoop loop;
         QObject::connect(page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
         loop.exec();
     };
     for (int i = 0; i < kBoards; ++i) {
-        const DemoBoard& b = boards[i % boards.size()];
+        const DemoBoard& b = boards[i];
         page->load(QUrl(site + QStringLiteral("board/") + QString::fromStdString(b.slug)));
         loaded();
         QString names, submit;

@@ -21,6 +21,14 @@ const std::vector<DemoBoard>& DemoBoards() {
     return boards;
 }
 
+std::vector<DemoBoard> DemoBoardCopies(int count) {
+    std::vector<DemoBoard> posting, copies;
+    for (const DemoBoard& b : DemoBoards())
+        if (b.type == "A" && b.slug != "nosubmit" && b.slug != "gone") posting.push_back(b);
+    for (int i = 0; i < count; ++i) copies.push_back(posting[i % posting.size()]);
+    return copies;
+}
+
 const std::vector<DemoBoard>& FaultBoards() {
     static const std::vector<DemoBoard> boards = {
         {"close", "Сервер рвет соединение", "A", true, {{"FTITLE", "title"}, {"BTSUBMIT", "send"}}},

@@ -17,6 +17,9 @@ struct DemoBoard {
 // The boards shown by the demo, in list order: every page shape of the site, one board kept for
 // posting by hand, and a page that is not there.
 const std::vector<DemoBoard>& DemoBoards();
+// N automatic boards taken in turn from the demo boards that accept a posting (for runs over
+// many boards: the list written by --copies and the benchmark's floor walk the same pages).
+std::vector<DemoBoard> DemoBoardCopies(int count);
 // Servers that fail in different ways: the connection closed, an error 500, a redirect loop, no
 // answer at all; a board without an address, one whose address fills all 80 characters of its
 // field (the city board, padded by a query), and a page that reloads itself every second.

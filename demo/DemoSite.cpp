@@ -41,6 +41,11 @@ std::string page(const std::string& title, const std::string& body, const std::s
 
 const char* const kHtml = "text/html; charset=utf-8";
 
+void notFound(httplib::Response& res) {
+    res.status = 404;
+    res.set_content(page("Нет такой доски", "<p>Страница не найдена.</p>"), kHtml);
+}
+
 // The posting form of each board shape; the action is the board's own address.
 std::string boardForm(const std::string& slug) {
     const std::string open = "<form method=\"post\" action=\"/board/" + slug + "\">";
@@ -154,11 +159,7 @@ void DemoSite::routes() {
     s.Get(R"(/board/([a-z0-9]+))", [](const httplib::Request& req, httplib::Response& res) {
         const std::string slug = req.matches[1];
         const std::string form = boardForm(slug);
-        if (form.empty()) {
-            res.status = 404;
-            res.set_content(page("Нет такой доски", "<p>Страница не найдена.</p>"), kHtml);
-            return;
-        }
+        if (form.empty()) return notFound(res);
         if (slug == "cp1251") {
             const QByteArray bytes = cp1251::encode(QString::fromStdString(page("Доска объявлений (1251)", form, {}, "windows-1251")));
             res.set_content(bytes.toStdString(), "text/html; charset=windows-1251");
@@ -180,11 +181,7 @@ void DemoSite::routes() {
     };
     s.Post(R"(/board/([a-z0-9]+))", [posted](const httplib::Request& req, httplib::Response& res) {
         const std::string slug = req.matches[1];
-        if (boardForm(slug).empty()) {
-            res.status = 404;
-            res.set_content(page("Нет такой доски", "<p>Страница не найдена.</p>"), kHtml);
-            return;
-        }
+        if (boardForm(slug).empty()) return notFound(res);
         posted(slug, req, res);
     });
 

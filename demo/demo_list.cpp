@@ -35,11 +35,7 @@ int main(int argc, char** argv) {
         bool ok = false;
         const int copies = args[4].toInt(&ok);
         if (!ok || copies < 1) return usage();
-        std::vector<DemoBoard> posting;
-        for (const DemoBoard& b : DemoBoards())
-            if (b.type == "A" && b.slug != "nosubmit" && b.slug != "gone") posting.push_back(b);
-        boards.clear();
-        for (int i = 0; i < copies; ++i) boards.push_back(posting[i % posting.size()]);
+        boards = DemoBoardCopies(copies);
     } else if (args.size() != 3) {
         return usage();
     }
