@@ -1,6 +1,7 @@
 // The fill of a page with 2,000 text controls whose names all stand in the board record: the
 // time of the whole fill and the number of page round trips it made.
 #include "pageform/Fill.h"
+#include "advert/Advertisement.h"
 #include "pageform/ValueWriters.h"
 #include "BenchBrowser.h"
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     PrepareOffscreenBrowser();
     QApplication app(argc, argv);
 
-    const auto mapping = FillMapping();
+    const char* const firstBoardField = AdFields()[AdFillOrder().front()].boardField;
     QString html = QStringLiteral("<html><body><form>");
     for (int i = 0; i < 2000; ++i) html += QStringLiteral("<input name='c%1'>").arg(i);
     html += QStringLiteral("</form></body></html>");
@@ -47,29 +48,29 @@ int main(int argc, char** argv) {
     LoadPage(browser, html);
 
     // One board field per control: the record is rewritten for each row, so every row matches.
-    FillContext c;
-    c.rows = browser.document().Controls().rows;
-    c.sourceText = html;
+    FillInput in;
+    in.rows = browser.document().Controls().rows;
+    in.sourceText = html;
     int row = 0;
-    c.boardValue = [&](const QString& field) {
-        return field == QLatin1StringView(mapping[0].boardField) ? QStringLiteral("c%1").arg(row) : QString();
+    in.boardField = [&](const QString& field) {
+        return field == QLatin1StringView(firstBoardField) ? QStringLiteral("c%1").arg(row) : QString();
     };
-    c.adText = [](const QString&) { return QStringLiteral("Продам велосипед"); };
+    Advertisement ad;
+    for (int i = 0; i < ad.values().size(); ++i) ad.setValue(i, QStringLiteral("Продам велосипед"));
+    in.ad = &ad;
+    FillProgress progress;
+    progress.step = [&](int position, int) { row = position; };
     CountingPage page(browser.document());
-    int written = 0;
-    c.write = [&](const FieldRow& r, const QString& text) {
-        const bool ok = SetControlValue(page, r.Name, r.Type, r.innerHTML, text, {});
-        written += ok;
-        return ok;
-    };
-    c.progress = [&](int position, int) { row = position; };
 
     QElapsedTimer timer;
     timer.start();
     bool any = false, step = false;
-    RunFill(c, any, step);
+    RunFill(in, page, {}, progress, any, step);
     const double ms = timer.nsecsElapsed() / 1e6;
+    // Every write of the fake record lands on one control: the count of writes is the page's.
+    int written = 0;
+    for (const FieldRow& r : browser.document().Controls().rows) written += r.Value == QStringLiteral("Продам велосипед");
     std::printf("fill of %lld controls: %.1f ms (target 1000 ms, %s); %d page round trips for %d written controls\n",
-                static_cast<long long>(c.rows.size()), ms, ms <= 1000 ? "met" : "MISSED", page.calls, written);
+                static_cast<long long>(in.rows.size()), ms, ms <= 1000 ? "met" : "MISSED", page.calls, written);
     return written == 2000 && page.calls <= written ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 
 namespace {
@@ -104,7 +105,19 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
         }
         w->setObjectName(QLatin1StringView(f.control));
         controls_[i] = w;
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+            connect(memo, &QPlainTextEdit::textChanged, this, [this, i] { controlEdited(i); });
+        else if (auto* box = qobject_cast<QComboBox*>(w)) {
+            connect(box, &QComboBox::currentTextChanged, this, [this, i] { controlEdited(i); });
+            connect(box, &QComboBox::editTextChanged, this, [this, i] { controlEdited(i); });
+        }
+        else
+            connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, [this, i] { controlEdited(i); });
     }
+    connect(&ad_, &Advertisement::valueChanged, this, &AdEditorWidget::showValue);
+    connect(&ad_, &Advertisement::valuesReplaced, this, [this] {
+        for (int i = 0; i < controls_.size(); ++i) showValue(i);
+    });
 
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
@@ -172,19 +185,14 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
 
 QWidget* AdEditorWidget::control(int field) const { return controls_.value(field); }
 
-QString AdEditorWidget::value(const QString& name) const { return values().value(AdFieldIndex(name)); }
-
-AdValues AdEditorWidget::values() const {
-    AdValues out;
-    for (QWidget* w : controls_) {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) out << memoText(memo);
-        else if (auto* box = qobject_cast<QComboBox*>(w)) out << box->currentText();
-        else out << static_cast<QLineEdit*>(w)->text();
-    }
-    return out;
+QString AdEditorWidget::controlText(int field) const {
+    QWidget* w = control(field);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memoText(memo);
+    if (auto* box = qobject_cast<QComboBox*>(w)) return box->currentText();
+    return static_cast<QLineEdit*>(w)->text();
 }
 
-void AdEditorWidget::setValue(int field, const QString& text) {
+void AdEditorWidget::setControlText(int field, const QString& text) {
     QWidget* w = control(field);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         setMemoText(memo, text);
@@ -196,8 +204,25 @@ void AdEditorWidget::setValue(int field, const QString& text) {
     }
 }
 
+void AdEditorWidget::showValue(int field) {
+    if (editing_) return;
+    {
+        const QScopedValueRollback showing(showing_, true);
+        setControlText(field, ad_.value(field));
+    }
+    // The advertisement holds what the control shows (a memo's line ends, say).
+    const QScopedValueRollback editing(editing_, true);
+    ad_.setValue(field, controlText(field));
+}
+
+void AdEditorWidget::controlEdited(int field) {
+    if (showing_) return;
+    const QScopedValueRollback editing(editing_, true);
+    ad_.setValue(field, controlText(field));
+}
+
 void AdEditorWidget::setValues(const AdValues& values) {
-    for (int i = 0; i < controls_.size(); ++i) setValue(i, values.value(i));
+    ad_.setValues(values);
     keepStoredPassword_.clear();
 }
 
@@ -291,5 +316,5 @@ void AdEditorWidget::ChooseFileFor(const QString& name) {
     const QString filter = DialogFilter(uiText ? uiText(QStringLiteral("MESSAGE"), QStringLiteral("setFilter3")) : QString());
     const QString chosen = chooseFile ? chooseFile(filter) : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen)) return;
-    setValue(AdFieldIndex(name), QFileInfo(chosen).absoluteFilePath());
+    ad_.setValue(AdFieldIndex(name), QFileInfo(chosen).absoluteFilePath());
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The advertisement editor: one labelled control per field. The controls are the record:
-// values() reads their current texts, so nothing else can disagree with what the user sees.
+// The advertisement editor: one labelled control per field, showing and editing an
+// Advertisement. Every edit reaches the advertisement as it is typed, so what the fill and the
+// posting run read is what the user sees, saved or not.
 #include "AdFields.h"
+#include "Advertisement.h"
 #include "PickList.h"
 
 #include <QWidget>
@@ -21,8 +23,9 @@ public:
     std::function<QString(const QString& filter)> chooseFile;
     std::function<QString(const QString& section, const QString& key)> uiText;
 
-    AdValues values() const;
-    QString value(const QString& control) const;
+    Advertisement& advertisement() { return ad_; }
+    const AdValues& values() const { return ad_.values(); }
+    QString value(const QString& control) const { return ad_.value(control); }
     void setValues(const AdValues& values);
 
     // Loads a file into the controls. Returns a message for the status bar when the stored
@@ -41,8 +44,14 @@ private:
     QWidget* control(int field) const;
     QComboBox* pickBox(int list) const;
     QString pickFile(int list) const;
-    void setValue(int field, const QString& text);
+    QString controlText(int field) const;
+    void setControlText(int field, const QString& text);
+    void showValue(int field);       // advertisement -> control
+    void controlEdited(int field);   // control -> advertisement
 
+    Advertisement ad_;
+    bool showing_ = false;
+    bool editing_ = false;
     QList<QWidget*> controls_;
     PickListPaths pickPaths_;
     // The password as stored in the loaded file, written back while the password is unchanged.

@@ -6,6 +6,8 @@
 #include "boards/ReportTab.h"
 #include "boards/TableModel.h"
 #include "pageform/FieldList.h"
+#include "pageform/FieldListModel.h"
+#include "boards/CurrentRecord.h"
 #include "posting/PostingRun.h"
 #include "posting/TBreaks.h"
 #include "posting/TReport.h"
@@ -56,7 +58,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -442,12 +444,14 @@ void TMainForm::createPanels() {
     sourceEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     sourceEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourceEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lbFields_ = named(new QTreeWidget, "LbFields");
+    fieldList_ = new FieldListModel(this);
+    lbFields_ = named(new QTreeView, "LbFields");
+    lbFields_->setModel(fieldList_);
     lbFields_->setRootIsDecorated(false);
+    lbFields_->setUniformRowHeights(true);
     lbFields_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lbFields_->setSelectionMode(QAbstractItemView::SingleSelection);
     lbFields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lbFields_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("TagName"),
-                                QStringLiteral("Value"), QStringLiteral("innerHTML")});
     const int widths[] = {100, 70, 70, 100, 500};
     for (int i = 0; i < 5; ++i) lbFields_->setColumnWidth(i, widths[i]);
     auto* browserPage = named(new QWidget, "TabBrowser");
@@ -840,47 +844,32 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString& address) {
 }
 
 void TMainForm::ListFormFields() {
-    const auto rows = ReadFormFields(browser_->document());
-    if (!rows) return;  // a page without forms keeps the rows of the last one
-    lbFields_->setUpdatesEnabled(false);
-    lbFields_->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows->size());
-    for (const FieldRow& r : *rows) items << new QTreeWidgetItem(QStringList{r.Name, r.Type, r.TagName, r.Value, r.innerHTML});
-    lbFields_->addTopLevelItems(items);
-    lbFields_->setUpdatesEnabled(true);
-    ++fieldListGeneration_;
+    // A page without forms keeps the rows of the last one.
+    if (auto rows = ReadFormFields(browser_->document())) fieldList_->setRows(std::move(*rows));
 }
 
 void TMainForm::ActionFilltxtExecute() {
-    FillContext c;
-    for (int i = 0; i < lbFields_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lbFields_->topLevelItem(i);
-        c.rows << FieldRow{item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)};
-    }
-    c.sourceText = sourceEdit_->toPlainText();
-    DbfTable& boards = boards_.Table1;
-    c.boardValue = [&boards](const QString& field) {
-        if (!boards.Active() || !boards.RecNo()) return QString();
-        const int i = boards.FieldIndex(field);
-        return i < 0 ? QString() : boards.DisplayText(i);
-    };
-    c.adText = [this](const QString& control) { return adEditor_->value(control); };
-    const Notify notify = [this](const QString& text) { messageBox(text); };
-    c.write = [this, notify](const FieldRow& row, const QString& text) {
-        return SetControlValue(browser_->document(), row.Name, row.Type, row.innerHTML, text, notify);
-    };
-    c.progress = [this](int position, int maximum) {
+    const DbfTable& boards = boards_.Table1;
+    FillInput in;
+    in.rows = fieldList_->rows();
+    in.sourceText = sourceEdit_->toPlainText();
+    in.boardField = [&boards](const QString& field) { return CurrentFieldText(boards, field); };
+    in.ad = &adEditor_->advertisement();
+    FillProgress progress;
+    progress.step = [this](int position, int maximum) {
         gauge1_->setRange(0, maximum);
         gauge1_->setValue(position);
         gauge1_->show();
         QCoreApplication::processEvents();
     };
-    c.done = [this] { gauge1_->hide(); };
-    const int generation = fieldListGeneration_;
+    progress.done = [this] { gauge1_->hide(); };
+    const int generation = fieldList_->generation();
     const int board = boards.RecNo();
-    c.stillSame = [this, generation, board, &boards] { return fieldListGeneration_ == generation && boards.RecNo() == board; };
-    RunFill(c, flags.AnyFieldFilled, flags.StepResult);
+    progress.stillSame = [this, generation, board, &boards] {
+        return fieldList_->generation() == generation && boards.RecNo() == board;
+    };
+    RunFill(in, browser_->document(), [this](const QString& text) { messageBox(text); }, progress, flags.AnyFieldFilled,
+            flags.StepResult);
 }
 
 void TMainForm::WebBrowser1DownloadComplete() {

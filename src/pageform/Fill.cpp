@@ -1,47 +1,31 @@
 #include "Fill.h"
 
+#include "advert/Advertisement.h"
 #include "core/TextOps.h"
 
-namespace {
-const FillEntry kMapping[] = {
-    {"FTITLE", "EditTitle", ""},     {"FBODY", "MemoBody", ""},       {"FBODS", "MemoBods", ""},
-    {"FCATEGORY", "EditCategor", ""}, {"FTYPE", "EditType", ""},      {"FFOTO", "EditFoto", ""},
-    {"FZENA", "EditZena", ""},       {"FNAME", "EditName", ""},       {"FFIRM", "EditFirm", ""},
-    {"FEMAIL", "EditEMail", ""},     {"FURL", "EditWWW", ""},         {"FCODPH", "EditCodph", ""},
-    {"FPHONE", "EditPhone", ""},     {"FFAX", "EditFax", ""},         {"FMOBILE", "EditMobile", ""},
-    {"FICQ", "EditICQ", ""},         {"FCOUNTRY", "EditCountry", ""}, {"FSTATE", "EditState", ""},
-    {"FINDEX", "EditInx", ""},       {"FGOROD", "EditGorod", ""},     {"FSTRIT", "EditStrit", ""},
-    {"FADRES", "EditAdres", ""},     {"FKEYW", "EditKeyW", ""},       {"FURLLOAD", "EditURLLoad", ""},
-    {"FURLPAD", "EditURLPAD", ""},   {"FURLSCR", "EditURLSCR", ""},   {"FURLLOG", "EditURLLOG", ""},
-    {"FURLPRG", "EditURLPRG", ""},   {"FSYSTEM", "EditSystem", ""},   {"FINTERF", "EditInterf", ""},
-    {"FSIZE", "EditSize", ""},       {"FRZRV1", "EditRzrv1", ""},     {"FRZRV2", "EditRzrv2", ""},
-    {"FRZRV3", "EditRzrv3", ""},     {"FRZRV4", "EditRzrv4", ""},     {"FLOGIN", "EditLogin", "LOGIN"},
-    {"FPWD", "EditPwd", "PWD"},
-};
-}  // namespace
-
-std::span<const FillEntry> FillMapping() { return kMapping; }
-
-void RunFill(const FillContext& c, bool& anyFieldFilled, bool& stepResult) {
-    if (c.rows.isEmpty()) return;
+void RunFill(const FillInput& in, Page& page, const Notify& notify, const FillProgress& progress,
+             bool& anyFieldFilled, bool& stepResult) {
+    if (in.rows.isEmpty()) return;
     anyFieldFilled = false;
-    if (text::IsBlank(c.sourceText)) return;
-    const int last = int(c.rows.size()) - 1;
+    if (text::IsBlank(in.sourceText)) return;
+    const auto fields = AdFields();
+    const int last = int(in.rows.size()) - 1;
     for (int i = 0; i <= last; ++i) {
-        if (c.progress) c.progress(i, last);
+        if (progress.step) progress.step(i, last);
         // Messages ran just now: if the page's field list or the board changed, the rows no
         // longer describe what would be written, so the fill ends here.
-        if (c.stillSame && !c.stillSame()) break;
-        const FieldRow& row = c.rows[i];
-        for (const FillEntry& e : kMapping) {
-            if (text::Trim(c.boardValue(QLatin1StringView(e.boardField))) != row.Name) continue;
+        if (progress.stillSame && !progress.stillSame()) break;
+        const FieldRow& row = in.rows[i];
+        for (const int field : AdFillOrder()) {
+            const AdField& f = fields[field];
+            if (text::Trim(in.boardField(QLatin1StringView(f.boardField))) != row.Name) continue;
             QString text;
-            if (*e.boardOwn) text = c.boardValue(QLatin1StringView(e.boardOwn));
-            if (!*e.boardOwn || text::IsBlank(text)) text = c.adText(QLatin1StringView(e.adControl));
-            stepResult = c.write(row, text);
+            if (*f.boardOwn) text = in.boardField(QLatin1StringView(f.boardOwn));
+            if (!*f.boardOwn || text::IsBlank(text)) text = in.ad ? in.ad->value(field) : QString();
+            stepResult = SetControlValue(page, row.Name, row.Type, row.innerHTML, text, notify);
             if (stepResult) anyFieldFilled = true;
             break;
         }
     }
-    if (c.done) c.done();
+    if (progress.done) progress.done();
 }

@@ -1,27 +1,30 @@
 #pragma once
 // Filling the loaded page from the advertisement, by the current board's control names.
 #include "Page.h"
+#include "ValueWriters.h"
 
 #include <functional>
-#include <span>
 
-struct FillEntry {
-    const char* boardField;
-    const char* adControl;  // the editor control whose text is written
-    const char* boardOwn;   // for the login and password: the board's own value, used when not blank
-};
-std::span<const FillEntry> FillMapping();
+class Advertisement;
 
-struct FillContext {
-    QList<FieldRow> rows;  // the field list when the fill began
-    QString sourceText;
-    std::function<QString(const QString& boardField)> boardValue;  // the current board record, read afresh
-    std::function<QString(const QString& adControl)> adText;
-    std::function<bool(const FieldRow& row, const QString& text)> write;  // SetControlValue
-    std::function<void(int position, int maximum)> progress;          // shows the gauge, lets messages run
-    std::function<void()> done;                                         // hides the gauge
-    std::function<bool()> stillSame;  // false when the field list or the current board changed
+// What one fill works on.
+struct FillInput {
+    QList<FieldRow> rows;  // the field list, in the order it is shown
+    QString sourceText;    // the page source; a blank one stops the fill
+    // A field of the current board record; read afresh for every row.
+    std::function<QString(const QString& boardField)> boardField;
+    const Advertisement* ad = nullptr;
 };
 
-// Sets `anyFieldFilled` and `stepResult` as the fill goes.
-void RunFill(const FillContext& context, bool& anyFieldFilled, bool& stepResult);
+// What the fill shows and lets happen between its rows; each part may be left empty.
+struct FillProgress {
+    std::function<void(int position, int maximum)> step;  // shows the gauge, lets messages run
+    std::function<void()> done;                            // hides the gauge
+    std::function<bool()> stillSame;  // false when the field list or the current board changed meanwhile
+};
+
+// Walks the rows and writes, through the page, the advertisement's text of the first field (in
+// the fill order of AdFields) whose trimmed board field names the row's control. Sets
+// `anyFieldFilled` and `stepResult` as it goes.
+void RunFill(const FillInput& input, Page& page, const Notify& notify, const FillProgress& progress,
+             bool& anyFieldFilled, bool& stepResult);

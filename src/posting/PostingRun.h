@@ -1,7 +1,7 @@
 #pragma once
 // The posting run: every automatic board of the list, one after another, advanced only by the
 // browser's completed downloads. Free of widgets: the window hands it what it needs.
-#include "SharedFlags.h"
+#include "pageform/SharedFlags.h"
 #include "boards/dbf/DbfTable.h"
 
 #include <QString>

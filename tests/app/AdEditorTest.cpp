@@ -73,6 +73,27 @@ TEST_F(AdEditorTest, ControlsAreTheRecord) {
     EXPECT_EQ(editor->value(QStringLiteral("EditType")), QStringLiteral("not in the list"));
 }
 
+// What is typed reaches the advertisement at once, unsaved; what the advertisement gets is shown.
+TEST_F(AdEditorTest, TypingAndTheAdvertisementGoTogether) {
+    Advertisement& ad = editor->advertisement();
+    QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("EditTitle")), QStringLiteral("Bike"));
+    QTest::keyClicks(box("EditCategor")->lineEdit(), QStringLiteral("Cars"));
+    auto* memo = editor->findChild<QPlainTextEdit*>(QStringLiteral("MemoBody"));
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    EXPECT_EQ(ad.value(QStringLiteral("EditTitle")), QStringLiteral("Bike"));
+    EXPECT_EQ(ad.value(QStringLiteral("EditCategor")), QStringLiteral("Cars"));
+    EXPECT_EQ(ad.value(QStringLiteral("MemoBody")), QStringLiteral("a\r\nb"));
+
+    ad.setValue(field("EditPhone"), QStringLiteral("123"));
+    ad.setValue(field("MemoNote"), QStringLiteral("x\ry"));
+    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("EditPhone"))->text(), QStringLiteral("123"));
+    EXPECT_EQ(ad.value(QStringLiteral("MemoNote")), QStringLiteral("x\r\ny"));  // as the memo shows it
+    editor->ActionNewExecute();
+    EXPECT_EQ(ad.value(QStringLiteral("EditTitle")), QString());
+}
+
 TEST_F(AdEditorTest, NewOpenSaveAndClosing) {
     AdValues values = EmptyAdvertisement();
     for (int i = 0; i < values.size(); ++i) values[i] = QStringLiteral("v%1").arg(i);

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -164,16 +164,16 @@ protected:
 TEST_F(MainFormBrowserTest, DownloadCompleteShowsSourceFieldsAndAddress) {
     open(server.url(QStringLiteral("/forms")));
     EXPECT_TRUE(form->flags.StepResult);
-    auto* fields = form->findChild<QTreeWidget*>(QStringLiteral("LbFields"));
-    EXPECT_EQ(fields->topLevelItemCount(), 6);
-    EXPECT_EQ(fields->topLevelItem(4)->text(0), QStringLiteral("cat"));
+    const QAbstractItemModel* fields = form->findChild<QTreeView*>(QStringLiteral("LbFields"))->model();
+    EXPECT_EQ(fields->rowCount(), 6);
+    EXPECT_EQ(fields->index(4, 0).data().toString(), QStringLiteral("cat"));
     const QString source = form->findChild<QPlainTextEdit*>(QStringLiteral("SourceEdit"))->toPlainText();
     EXPECT_TRUE(source.contains(QStringLiteral("name=\"title\""))) << source.left(200).toStdString();
     EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("URLs"))->currentText(), server.url(QStringLiteral("/forms")));
     EXPECT_EQ(form->windowTitle(), server.url(QStringLiteral("/forms")).mid(7));  // no title: the address
 
     open(server.url(QStringLiteral("/none")));  // the rows stay
-    EXPECT_EQ(fields->topLevelItemCount(), 6);
+    EXPECT_EQ(fields->rowCount(), 6);
     open(server.url(QStringLiteral("/missing")));
     EXPECT_FALSE(form->flags.StepResult);
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();

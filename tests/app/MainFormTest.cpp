@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -122,9 +122,9 @@ TEST_F(MainFormTest, LayoutCaptionsKeysAndHintsInRussian) {
     EXPECT_EQ(tabTexts("PageControl1"), (QStringList{"ОБЪЯВЛЕНИЕ", "ДОСКИ", "ОТЧЕТ"}));
     EXPECT_EQ(tabTexts("PageControl2"), (QStringList{"Browser", "Source", "Fields"}));
     EXPECT_NE(child<QWebEngineView>("WebBrowser1"), nullptr);
-    auto* fields = child<QTreeWidget>("LbFields");
-    ASSERT_EQ(fields->columnCount(), 5);
-    EXPECT_EQ(fields->headerItem()->text(4), QStringLiteral("innerHTML"));
+    auto* fields = child<QTreeView>("LbFields");
+    ASSERT_EQ(fields->model()->columnCount(), 5);
+    EXPECT_EQ(fields->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("innerHTML"));
     EXPECT_EQ(fields->columnWidth(4), 500);
     EXPECT_TRUE(child<QComboBox>("URLs")->isEditable());
     EXPECT_EQ(child<QLabel>("StatusPanel0")->width(), 300);
@@ -237,7 +237,7 @@ TEST_F(MainFormTest, CtrlAIsSelectAllInTextAndForwardElsewhere) {
     EXPECT_EQ(address->selectedText(), QStringLiteral("http://example.org/"));
     EXPECT_EQ(forward.count(), 0);
 
-    auto* fields = child<QTreeWidget>("LbFields");
+    auto* fields = child<QTreeView>("LbFields");
     child<QTabWidget>("PageControl2")->setCurrentWidget(fields);
     fields->setFocus();
     QTest::keyClick(fields, Qt::Key_A, Qt::ControlModifier);

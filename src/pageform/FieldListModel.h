@@ -1,0 +1,32 @@
+#pragma once
+// The field list: the controls of the loaded page's forms, one FieldRow each, in the order the
+// list shows them. The Fields tab displays it, the fill walks it, and a row moved in the list
+// moves here.
+#include "Page.h"
+
+#include <QAbstractTableModel>
+
+class FieldListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FieldListModel(QObject* parent = nullptr);
+
+    const QList<FieldRow>& rows() const { return rows_; }
+    // Replaces every row at once.
+    void setRows(QList<FieldRow> rows);
+    // Counts the replacements and moves, so a walk over the rows can tell that they changed.
+    int generation() const { return generation_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
+                  int destinationChild) override;
+
+private:
+    QList<FieldRow> rows_;
+    QStringList headers_;
+    int generation_ = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// A page that records what is written into it; each name stands for one control unless told.
+#include "pageform/Page.h"
+
+#include <QMap>
+#include <QPair>
+
+class FakePage : public Page {
+public:
+    QList<QPair<QString, QString>> writes;  // control name, text
+    QStringList clicks;
+    QMap<QString, int> controls;  // how many controls a name has (default 1)
+    int forms = 1;
+
+    int FormCount() override { return forms; }
+    FormControls Controls() override { return {}; }
+    QString MarkupText() override { return {}; }
+    int ReadyState() override { return 4; }
+    void SetBodyBorderStyle(const QString&) override {}
+    void SetBodyBorderColor(const QString&) override {}
+    PageWalk WriteValueByName(const QString& name, const QString& value) override {
+        writes.append({name, value});
+        return {forms, controls.value(name, 1), {}};
+    }
+    PageWalk CheckRadioByValue(const QString& name, const QString& value) override { return WriteValueByName(name, value); }
+    PageWalk SetFileByName(const QString& name, const QString& fileName, const QByteArray&, const QString&) override {
+        return WriteValueByName(name, fileName);
+    }
+    PageWalk ClickSubmit(const QString& submitName) override {
+        clicks << submitName;
+        return {forms, controls.value(submitName, 0), {}};
+    }
+};
