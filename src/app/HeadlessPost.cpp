@@ -1,7 +1,18 @@
 #include "HeadlessPost.h"
 
-#include "TMainForm.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "TextStore.h"
+#include "advert/AdvertFile.h"
+#include "advert/Advertisement.h"
+#include "boards/BoardsList.h"
+#include "boards/CurrentRecord.h"
 #include "core/AppError.h"
+#include "core/IniFile.h"
+#include "pageform/BrowserCommands.h"
+#include "pageform/PageForm.h"
+#include "pageform/WebBrowserView.h"
+#include "platform/Secret.h"
 #include "posting/PostingRun.h"
 
 #include <QCoreApplication>
@@ -17,10 +28,28 @@ namespace {
 std::atomic<bool> interrupted{false};
 void onInterrupt(int) { interrupted = true; }
 
-void print(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+// The report printed line by line; every outcome but a posting makes the exit status 1.
+class PrintedReport : public ReportSink {
+public:
+    bool allPosted = true;
+    void Report(PostingOutcome outcome, const QString& line) override {
+        if (outcome != PostingOutcome::Posted) allPosted = false;
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stdout);
+    }
+};
+
+// Nothing to show; the end of the run decides the exit status.
+class NoWindow : public RunWindow {
+public:
+    explicit NoWindow(const PrintedReport& report) : report_(report) {}
+    int status = -1;
+    void ShowBreakWindow(bool) override {}
+    void ShowReport() override { status = report_.allPosted ? 0 : 1; }
+
+private:
+    const PrintedReport& report_;
+};
 
 }  // namespace
 
@@ -34,14 +63,30 @@ int RunHeadlessPost(const HeadlessOptions& o) {
         fileError = true;
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     });
-    StartOptions start;
-    start.dataFolder = o.dataFolder;
-    start.adFile = o.adFile;
-    TMainForm form(start);
-    form.show();  // on the offscreen screen: the engine leaves a never-shown page unfinished
-    form.desktopEscape = false;
-    QCoreApplication::processEvents();  // the start message
-    DbfTable& boards = form.boards().Table1;
+
+    // The files, as the window's start reads them.
+    Folders folders;
+    Settings settings;
+    TextStore texts;
+    BoardsList lists;
+    Advertisement ad;
+    guarded([&] {
+        folders = InitPaths();
+        settings = ReadSettings(folders);
+        ApplyCommandLine(settings, o.dataFolder, o.adFile);
+        folders.dataFolder = settings.dataFolder;
+    });
+    guarded([&] { texts.load(IniFile(folders.languageFile(settings.language))); });
+    const auto message = [&texts](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
+    guarded([&] { ad.setValues(ReadAdvertisementFile(settings.currentAdFile, SecretBox(SecretBox::defaultKeyFile())).values); });
+    guarded([&] {
+        lists.message = message;
+        lists.dataFolder = folders.dataFolder;
+        lists.setPasswords(settings.table1Password, settings.table2Password);
+        ApplyListState(settings, lists.state);
+        lists.OpenBoth();
+    });
+    DbfTable& boards = lists.Table1;
     if (fileError || !boards.Active()) return 2;
     if (o.from > 0) {
         if (o.from > boards.RecordCount() || boards.RowOf(o.from) < 0) {
@@ -52,18 +97,23 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     } else {
         boards.First();
     }
-    setErrorSink([](const QString& message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); });
+    setErrorSink([](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
 
-    bool allPosted = true;
-    form.onReportLine = [&allPosted](const QString& line) {
-        if (!line.endsWith(QStringLiteral(" - Успешно"))) allPosted = false;
-        print(line);
-    };
-    int status = -1;
-    form.showReport = [&] { status = allPosted ? 0 : 1; };
+    // The browser on the offscreen screen: the engine leaves a never-shown page unfinished.
+    WebBrowser browser;
+    browser.resize(800, 600);
+    browser.show();
+    SharedFlags flags;
+    WebBrowserView view(browser);
+    BrowserCommands commands(view, flags);
+    ConnectBrowser(browser, commands);
+    PageForm page(commands, ad, boards);
+    page.notify = [](const QString& text) { showError(text); };
+    PrintedReport report;
+    NoWindow window(report);
+    PostingRun run(boards, lists.Table2, flags, PostingParts{commands, page, report, window, ad, message});
 
     // Nobody can press Skip: a board that has not ended in time is skipped with a line of its own.
-    PostingRun& run = form.posting();
     int watchedRecord = -1;
     int watchedStep = -1;
     int quietSeconds = 0;
@@ -79,12 +129,12 @@ int RunHeadlessPost(const HeadlessOptions& o) {
         }
         if (++quietSeconds < o.boardTimeoutSeconds) return;
         quietSeconds = 0;
-        if (form.flags.BreakRequested) {  // interrupted while a posting was on its way
+        if (flags.BreakRequested) {  // interrupted while a posting was on its way
             run.EndRun();
             return;
         }
-        const QString address = boards.AsString(boards.FieldByName(QStringLiteral("WWWADD")));
-        form.onReportLine(address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        report.Report(PostingOutcome::TimedOut, CurrentField(boards, QStringLiteral("WWWADD")) +
+                                                    QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
         guarded([&] { run.ButtonNextClick(); });
     });
     watch.start();
@@ -94,7 +144,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
         if (!interrupted) return;
         interrupted = false;
-        form.flags.BreakRequested = true;
+        flags.BreakRequested = true;
         // A posting on its way is let arrive: the run then ends at its page's completion, as a
         // break does. Otherwise nothing is in flight and the run ends now.
         if (run.RunActive && run.RunStep != PostingRun::StepNext) run.EndRun();
@@ -102,7 +152,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     interruptWatch.start(200);
 
     guarded([&] { run.ActionExecuteExecute(); });
-    while (status < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (window.status < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::signal(SIGINT, SIG_DFL);
-    return status;
+    return window.status;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Posting without a screen: the window's posting run, with the report printed as it is made.
+// Posting without a screen: the tables, the advertisement, an offscreen browser and the posting
+// run, with the report printed as it is made. No main window.
 #include <QString>
 
 struct HeadlessOptions {
@@ -10,5 +11,5 @@ struct HeadlessOptions {
 };
 
 // Runs the posting over the automatic boards and returns the exit status: 0 when every
-// automatic board got " - Успешно", 1 when any did not, 2 on a file error.
+// automatic board was posted, 1 when any was not, 2 on a file error.
 int RunHeadlessPost(const HeadlessOptions& options);

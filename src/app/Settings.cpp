@@ -51,3 +51,26 @@ void WriteSettings(const QString& file, const Settings& s) {
 void WriteDataFolder(const QString& file, const QString& dataFolder) {
     IniFile::writeString(file, QStringLiteral("PATH"), QStringLiteral("DBF"), dataFolder);
 }
+
+bool ApplyCommandLine(Settings& s, const QString& dataFolder, const QString& adFile) {
+    if (!adFile.isEmpty()) s.currentAdFile = QFileInfo(adFile).absoluteFilePath();
+    if (dataFolder.isEmpty()) return false;
+    QDir().mkpath(dataFolder);
+    s.dataFolder = withTrailingSeparator(QDir(dataFolder).absolutePath());
+    return true;
+}
+
+void ApplyListState(const Settings& s, ListState& state) {
+    state.SortField = s.sortField;
+    state.SortDescending = s.sortDescending;
+    state.FilterExpression = s.filterExpression;
+    state.FilterMode = s.filterMode;
+    state.ReportSortField = 0;
+}
+
+void KeepListState(Settings& s, const ListState& state) {
+    s.sortField = state.SortField;
+    s.sortDescending = state.SortDescending;
+    s.filterExpression = state.FilterExpression;
+    s.filterMode = state.FilterMode;
+}

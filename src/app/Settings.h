@@ -1,6 +1,7 @@
 #pragma once
 // The settings file: what is kept between runs and when it is written.
 #include "Paths.h"
+#include "boards/BoardsList.h"
 
 #include <QString>
 
@@ -30,3 +31,11 @@ void WriteSettings(const QString& settingsFile, const Settings& settings);
 
 // On closing: the data folder alone.
 void WriteDataFolder(const QString& settingsFile, const QString& dataFolder);
+
+// A data folder and an advertisement file given on the command line take the settings' place
+// for this run; the folder is made when missing. True when a data folder was given.
+bool ApplyCommandLine(Settings& settings, const QString& dataFolder, const QString& adFile);
+
+// The boards list's sort and filter as the settings keep them, and back.
+void ApplyListState(const Settings& settings, ListState& state);
+void KeepListState(Settings& settings, const ListState& state);

@@ -5,17 +5,14 @@
 #include "boards/BoardsGrid.h"
 #include "boards/ReportTab.h"
 #include "boards/TableModel.h"
-#include "pageform/FieldList.h"
-#include "pageform/FieldListModel.h"
+#include "pageform/BrowserCommands.h"
+#include "pageform/PageForm.h"
+#include "pageform/WebBrowserView.h"
 #include "boards/CurrentRecord.h"
 #include "posting/PostingRun.h"
 #include "posting/TBreaks.h"
 #include "posting/TReport.h"
-#include "pageform/Fill.h"
-#include "pageform/ValueWriters.h"
-#include "pageform/PageSource.h"
 #include "pageform/WebBrowser.h"
-#include "platform/Http.h"
 #include "core/DialogFilter.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
@@ -224,43 +221,18 @@ void TMainForm::createPosting() {
         if (NoScreen()) return;  // nobody to look at it; the lines stay in the memo
         report_->exec();
     };
-    PostingHost h;
-    h.setGridEnabled = [this](bool on) { grid1_->setEnabled(on); };
-    h.showBreakWindow = [this](bool on) {
-        if (!on) breaks_->hide();
-        else if (!breaks_->isVisible()) breaks_->showCentredOver(this);
-    };
-    h.status = [this](int panel, const QString& text) {
-        SetStatusText(panel, text);
-        statusBar_->repaint();
-    };
-    h.showGauge = [this](int maximum) {
+    pageForm_ = std::make_unique<PageForm>(*commands_, adEditor_->advertisement(), boards_.Table1);
+    pageForm_->showProgress = [this](int position, int maximum) {
         gauge1_->setRange(0, maximum);
+        gauge1_->setValue(position);
         gauge1_->show();
     };
-    h.gaugePosition = [this](int position) { gauge1_->setValue(position); };
-    h.hideGauge = [this] { gauge1_->hide(); };
-    h.processEvents = [] { QCoreApplication::processEvents(); };
-    h.openAddress = [this](const QString& address) {
-        urls_->setEditText(address);
-        FindAddress();
-        // A board without an address fails the check; a blank page then gives the run the two
-        // completions that move it on, instead of a wait for whatever the last page does.
-        if (text::IsBlank(address)) browser_->Navigate(QStringLiteral("about:blank"));
-    };
-    h.fill = [this] { ActionFilltxtExecute(); };
-    h.clickSubmit = [this](const QString& name) { return ClickSubmit(browser_->document(), name); };
-    h.adTitle = [this] { return adEditor_->value(QStringLiteral("EditTitle")); };
-    h.reportLine = [this](const QString& line) {
-        report_->appendLine(line);
-        if (onReportLine) onReportLine(line);
-    };
-    h.showReport = [this] { showReport(); };
-    h.stopBrowser = [this] { browser_->Stop(); };
-    h.message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
-    h.grabEscape = [this](bool on) { hotKey_->setDesktopGrab(on && desktopEscape); };
-    posting_ = std::make_unique<PostingRun>(boards_.Table1, boards_.Table2, flags, h);
-    postingStep = [this] { return posting_->DownloadCompleteStep(); };
+    pageForm_->hideProgress = [this] { gauge1_->hide(); };
+    pageForm_->notify = [this](const QString& text) { messageBox(text); };
+    posting_ = std::make_unique<PostingRun>(
+        boards_.Table1, boards_.Table2, flags,
+        PostingParts{*commands_, *pageForm_, *report_, *this, adEditor_->advertisement(),
+                     [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); }});
     connect(breaks_->ButtonBreak, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonBreakClick(); }); });
     connect(breaks_->ButtonReload, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonReloadClick(); }); });
     connect(breaks_->ButtonNext, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonNextClick(); }); });
@@ -275,11 +247,31 @@ void TMainForm::createPosting() {
 
 void TMainForm::ActionExecuteExecute() { posting_->ActionExecuteExecute(); }
 
+void TMainForm::ShowBreakWindow(bool shown) {
+    if (!shown) breaks_->hide();
+    else if (!breaks_->isVisible()) breaks_->showCentredOver(this);
+}
+
+void TMainForm::SetGridEnabled(bool on) { grid1_->setEnabled(on); }
+
+void TMainForm::Status(int panel, const QString& text) {
+    SetStatusText(panel, text);
+    statusBar_->repaint();
+}
+
+void TMainForm::ShowGauge(int maximum) {
+    gauge1_->setRange(0, maximum);
+    gauge1_->show();
+}
+
+void TMainForm::GaugePosition(int position) { gauge1_->setValue(position); }
+
+void TMainForm::HideGauge() { gauge1_->hide(); }
+
+void TMainForm::GrabEscape(bool on) { hotKey_->setDesktopGrab(on); }
+
 void TMainForm::ActionLoadExecute() {
-    const bool reportTab = pageControl1_->currentIndex() == 2;
-    DbfTable& t = reportTab ? boards_.Table2 : boards_.Table1;
-    const int field = t.Active() && t.RecNo() ? t.FieldIndex(reportTab ? QStringLiteral("URL") : QStringLiteral("WWWADD")) : -1;
-    urls_->setEditText(field < 0 ? QString() : text::Trim(t.AsString(field)));
+    commands_->setAddress(boards_.AddressToOpen(pageControl1_->currentWidget() == reportTab_));
     FindAddress();
 }
 
@@ -444,9 +436,14 @@ void TMainForm::createPanels() {
     sourceEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     sourceEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourceEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    fieldList_ = new FieldListModel(this);
+    connect(commands_, &BrowserCommands::SourceChanged, sourceEdit_, [this](const QString& source) {
+        const QSignalBlocker quiet(sourceEdit_);
+        sourceEdit_->setPlainText(source);
+    });
+    // What the user changes in the source is what the fill then sees.
+    connect(sourceEdit_, &QPlainTextEdit::textChanged, commands_, [this] { commands_->setSourceText(sourceEdit_->toPlainText()); });
     lbFields_ = named(new QTreeView, "LbFields");
-    lbFields_->setModel(fieldList_);
+    lbFields_->setModel(&commands_->fields());
     lbFields_->setRootIsDecorated(false);
     lbFields_->setUniformRowHeights(true);
     lbFields_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -561,23 +558,15 @@ void TMainForm::creationSequence(const StartOptions& options) {
         action(QStringLiteral("ActionListOpen"))->setEnabled(true);
         action(QStringLiteral("mnArcAdd"))->setEnabled(true);
     });
-    creationStep([this] {
-        VisitedURLs.clear();
-        VisitedIndex = -1;
-    });
+    creationStep([this] { commands_->history().Clear(); });
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + StartMessage)));
     creationStep([&] { folders = InitPaths(options.programFolder); });
     creationStep([this] { buildLanguageMenu(); });
     creationStep([&] {
         settings = ReadSettings(folders);
         tickLanguage();
-        if (!options.dataFolder.isEmpty()) {
-            QDir().mkpath(options.dataFolder);
-            settings.dataFolder = withTrailingSeparator(QDir(options.dataFolder).absolutePath());
-            dataFolderGiven_ = true;
-        }
+        dataFolderGiven_ = ApplyCommandLine(settings, options.dataFolder, options.adFile);
         folders.dataFolder = settings.dataFolder;
-        if (!options.adFile.isEmpty()) settings.currentAdFile = QFileInfo(options.adFile).absoluteFilePath();
         action(QStringLiteral("Toolbar3"))->setChecked(settings.toolbarShown);
         action(QStringLiteral("Statusbar2"))->setChecked(settings.statusbarShown);
     });
@@ -712,11 +701,7 @@ void TMainForm::openLists() {
 
 void TMainForm::OpenListsAtStartUp() {
     boards_.setPasswords(settings.table1Password, settings.table2Password);
-    boards_.state.SortField = settings.sortField;
-    boards_.state.SortDescending = settings.sortDescending;
-    boards_.state.FilterExpression = settings.filterExpression;
-    boards_.state.FilterMode = settings.filterMode;
-    boards_.state.ReportSortField = 0;
+    ApplyListState(settings, boards_.state);
     openLists();
 }
 
@@ -760,10 +745,7 @@ void TMainForm::ActionSaveAsExecute() {
 }
 
 void TMainForm::mnSaveSetupClick() {
-    settings.sortField = boards_.state.SortField;
-    settings.sortDescending = boards_.state.SortDescending;
-    settings.filterExpression = boards_.state.FilterExpression;
-    settings.filterMode = boards_.state.FilterMode;
+    KeepListState(settings, boards_.state);
     settings.toolbarShown = action(QStringLiteral("Toolbar3"))->isChecked();
     settings.statusbarShown = action(QStringLiteral("Statusbar2"))->isChecked();
     WriteSettings(folders.settingsFile(), settings);
@@ -777,11 +759,6 @@ void TMainForm::createBrowser() {
     });
     connect(browser_, &WebBrowser::TitleChange, this, [this](const QString& title) { setWindowTitle(title); });
     connect(browser_, &WebBrowser::StatusTextChange, this, [this](const QString& text) { SetStatusText(3, text); });
-    connect(browser_, &WebBrowser::BeforeNavigate2, this, &TMainForm::WebBrowser1BeforeNavigate2);
-    connect(browser_, &WebBrowser::NavigateComplete2, this, [this] {
-        browser_->document().SetBodyBorderStyle(QStringLiteral("double"));
-        browser_->document().SetBodyBorderColor(QStringLiteral("#6495ED"));
-    });
     connect(browser_, &WebBrowser::DownloadBegin, this, [this] {
         findChild<QToolButton*>(QStringLiteral("Button_StopAction"))->setStyleSheet(buttonStyle("#FF0000"));
         gauge1_->show();
@@ -790,7 +767,25 @@ void TMainForm::createBrowser() {
         gauge1_->setMaximum(maximum);
         gauge1_->setValue(progress);
     });
-    connect(browser_, &WebBrowser::DownloadComplete, this, &TMainForm::WebBrowser1DownloadComplete);
+    // The window's part of a completed download comes first: the stop button turns yellow again.
+    connect(browser_, &WebBrowser::DownloadComplete, this, [this] {
+        gauge1_->hide();
+        IdleRefresh();
+    });
+    browserView_ = std::make_unique<WebBrowserView>(*browser_);
+    commands_ = new BrowserCommands(*browserView_, flags, this);
+    ConnectBrowser(*browser_, *commands_);
+    connect(urls_, &QComboBox::editTextChanged, commands_, &BrowserCommands::setAddress);
+    connect(commands_, &BrowserCommands::AddressChanged, urls_, [this](const QString& address) {
+        if (urls_->currentText() != address) urls_->setEditText(address);
+    });
+    connect(commands_, &BrowserCommands::AddressListed, urls_, [this](const QString& address) {
+        const QString typed = urls_->currentText();
+        const int at = urls_->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at >= 0) urls_->removeItem(at);
+        urls_->insertItem(0, address);
+        urls_->setEditText(typed);
+    });
 
     // The page's own text search, in a small bar over the view.
     findBar_ = named(new QWidget, "FindBar");
@@ -818,74 +813,9 @@ void TMainForm::createBrowser() {
     });
 }
 
-void TMainForm::FindAddress() {
-    AddToAddressList = true;
-    const QString address = urls_->currentText();
-    flags.StepResult = CheckAddress(address);
-    browser_->Navigate(address);
-}
+void TMainForm::FindAddress() { commands_->FindAddress(); }
 
-void TMainForm::WebBrowser1BeforeNavigate2(const QString& address) {
-    if (!VisitedURLs.contains(address)) {
-        if (VisitedIndex >= 0 && VisitedIndex < VisitedURLs.size() - 1) VisitedURLs.resize(VisitedIndex + 1);
-        VisitedURLs.append(address);
-        VisitedIndex = int(VisitedURLs.size()) - 1;
-    } else {
-        VisitedIndex = int(VisitedURLs.indexOf(address));
-    }
-    if (AddToAddressList) {
-        AddToAddressList = false;
-        const QString typed = urls_->currentText();
-        const int at = urls_->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (at >= 0) urls_->removeItem(at);
-        urls_->insertItem(0, address);
-        urls_->setEditText(typed);
-    }
-}
-
-void TMainForm::ListFormFields() {
-    // A page without forms keeps the rows of the last one.
-    if (auto rows = ReadFormFields(browser_->document())) fieldList_->setRows(std::move(*rows));
-}
-
-void TMainForm::ActionFilltxtExecute() {
-    const DbfTable& boards = boards_.Table1;
-    FillInput in;
-    in.rows = fieldList_->rows();
-    in.sourceText = sourceEdit_->toPlainText();
-    in.boardField = [&boards](const QString& field) { return CurrentFieldText(boards, field); };
-    in.ad = &adEditor_->advertisement();
-    FillProgress progress;
-    progress.step = [this](int position, int maximum) {
-        gauge1_->setRange(0, maximum);
-        gauge1_->setValue(position);
-        gauge1_->show();
-        QCoreApplication::processEvents();
-    };
-    progress.done = [this] { gauge1_->hide(); };
-    const int generation = fieldList_->generation();
-    const int board = boards.RecNo();
-    progress.stillSame = [this, generation, board, &boards] {
-        return fieldList_->generation() == generation && boards.RecNo() == board;
-    };
-    RunFill(in, browser_->document(), [this](const QString& text) { messageBox(text); }, progress, flags.AnyFieldFilled,
-            flags.StepResult);
-}
-
-void TMainForm::WebBrowser1DownloadComplete() {
-    gauge1_->hide();
-    IdleRefresh();  // the stop button turns yellow again
-    QString markup;
-    try {
-        markup = browser_->document().MarkupText();
-    } catch (const AppError&) {
-        // The page gave no markup in time: the source shows nothing rather than an old page.
-    }
-    sourceEdit_->setPlainText(PageSourceLines(markup));
-    ListFormFields();
-    if (postingStep && !postingStep()) return;
-    urls_->setEditText(browser_->LocationURL());
-}
+void TMainForm::ActionFilltxtExecute() { pageForm_->Fill(); }
 
 void TMainForm::BackActionExecute() { browser_->GoBack(); }
 void TMainForm::ForwardActionExecute() { browser_->GoForward(); }
@@ -894,7 +824,7 @@ void TMainForm::mnOpenFileClick() {
     const QString path = QFileDialog::getOpenFileName(
         this, QString(), QString(), DialogFilter(texts.text(QStringLiteral("MESSAGE"), QStringLiteral("setFilter1"))));
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    urls_->setEditText(QStringLiteral("file://") + path);
+    commands_->setAddress(QStringLiteral("file://") + path);
     FindAddress();
 }
 
@@ -978,8 +908,8 @@ void TMainForm::IdleRefresh() {
             SetStatusText(2, QString::number(status->recordNumber));
         }
     }
-    action(QStringLiteral("BackAction"))->setEnabled(!VisitedURLs.isEmpty() && VisitedIndex > 0);
-    action(QStringLiteral("ForwardAction"))->setEnabled(!VisitedURLs.isEmpty() && VisitedIndex < VisitedURLs.size() - 1);
+    action(QStringLiteral("BackAction"))->setEnabled(commands_->history().CanGoBack());
+    action(QStringLiteral("ForwardAction"))->setEnabled(commands_->history().CanGoForward());
     for (QToolButton* button : navButtons_) {
         const QString style = buttonStyle(button->defaultAction()->isEnabled() ? kYellow : kGrey);
         if (button->styleSheet() != style) button->setStyleSheet(style);
@@ -1025,7 +955,7 @@ bool TMainForm::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) guarded([this] { adEditor_->LoadPickLists(pickLists); });
     if (e->type() == QEvent::Type(QEvent::User + StartMessage)) {
         guarded([this] {
-            urls_->setEditText(StartAddress);
+            commands_->setAddress(StartAddress);
             FindAddress();
         });
         return true;

@@ -1,5 +1,7 @@
 #include "BoardsList.h"
 
+#include "CurrentRecord.h"
+
 #include "core/AppError.h"
 #include "core/TextOps.h"
 
@@ -92,4 +94,8 @@ void BoardsList::OpenBoth() {
         errors << e.message();
     }
     if (!errors.isEmpty()) throw AppError(errors.join(u'\n'));
+}
+
+QString BoardsList::AddressToOpen(bool reportRow) const {
+    return text::Trim(reportRow ? CurrentField(Table2, QStringLiteral("URL")) : CurrentField(Table1, QStringLiteral("WWWADD")));
 }

@@ -45,6 +45,9 @@ public:
                   bool descending, int sortField);
     // Rebuilds the order of an open table, keeping its current record. Returns the current column.
     int ResortTable(DbfTable& table, std::span<const ListField> schema, const QString& ntx, bool descending, int sortField);
+    // What "Open" opens: the current board's address, or the current report row's link; trimmed,
+    // and empty when there is no current record.
+    QString AddressToOpen(bool reportRow) const;
     // Applies FilterExpression to Table1 by FilterMode; a rejected expression switches filtering off.
     void ApplyListFilter();
     // Opening at start-up and after the data folder changes: both tables, each on its own, so a

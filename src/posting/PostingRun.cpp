@@ -1,16 +1,20 @@
 #include "PostingRun.h"
 
+#include "advert/Advertisement.h"
+#include "boards/CurrentRecord.h"
 #include "core/TextOps.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
-PostingRun::PostingRun(DbfTable& boards, DbfTable& report, SharedFlags& flags, PostingHost host)
-    : boards_(boards), report_(report), flags_(flags), host_(std::move(host)) {}
+void RunWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
-QString PostingRun::field(const char* name) const {
-    const int i = boards_.FieldIndex(QLatin1StringView(name));
-    return i < 0 || !boards_.RecNo() ? QString() : boards_.AsString(i);
+PostingRun::PostingRun(DbfTable& boards, DbfTable& report, SharedFlags& flags, PostingParts parts)
+    : boards_(boards), report_(report), flags_(flags), parts_(std::move(parts)) {
+    parts_.browser.ReportCompletionsTo(this);
 }
+
+QString PostingRun::field(const char* name) const { return CurrentField(boards_, QLatin1StringView(name)); }
 
 QString PostingRun::paddedAddress() const {
     // As stored: padded to the field's 80 characters, so the suffixes stand in one column.
@@ -19,38 +23,38 @@ QString PostingRun::paddedAddress() const {
 
 void PostingRun::EndRun() {
     RunActive = false;
-    host_.grabEscape(false);
-    host_.status(0, QString());
-    host_.showBreakWindow(false);
-    host_.showReport();
+    parts_.window.GrabEscape(false);
+    parts_.window.Status(0, QString());
+    parts_.window.ShowBreakWindow(false);
+    parts_.window.ShowReport();
 }
 
 void PostingRun::ActionExecuteExecute() {
-    host_.setGridEnabled(false);
+    parts_.window.SetGridEnabled(false);
     flags_.BreakRequested = false;
-    host_.grabEscape(true);
-    host_.showBreakWindow(true);
-    host_.status(0, host_.message(QStringLiteral("msgESC")));
-    host_.showGauge(boards_.Active() ? boards_.RecordCount() : 0);
+    parts_.window.GrabEscape(true);
+    parts_.window.ShowBreakWindow(true);
+    parts_.window.Status(0, parts_.message(QStringLiteral("msgESC")));
+    parts_.window.ShowGauge(boards_.Active() ? boards_.RecordCount() : 0);
     bool found = false;
     if (boards_.Active()) {
         // Next() past the last record sets the table's end: the walk stops there.
         for (; !boards_.Eof() && boards_.RecNo(); boards_.Next()) {
-            host_.status(2, QString::number(boards_.RecNo()));
-            host_.status(3, field("WWWADD"));
-            host_.gaugePosition(boards_.RecNo());
-            host_.processEvents();
+            parts_.window.Status(2, QString::number(boards_.RecNo()));
+            parts_.window.Status(3, field("WWWADD"));
+            parts_.window.GaugePosition(boards_.RecNo());
+            parts_.window.ProcessEvents();
             if (flags_.BreakRequested) break;
             const QString type = text::Trim(field("TYPE"));
             if (type == QLatin1StringView("A") || type == QLatin1StringView("AV")) {
                 found = true;
                 break;
             }
-            host_.showBreakWindow(true);
+            parts_.window.ShowBreakWindow(true);
         }
     }
-    host_.hideGauge();
-    host_.setGridEnabled(true);
+    parts_.window.HideGauge();
+    parts_.window.SetGridEnabled(true);
     if (!found || flags_.BreakRequested) {
         EndRun();
         return;
@@ -58,9 +62,10 @@ void PostingRun::ActionExecuteExecute() {
     RunActive = true;
     RunStep = StepOpen;
     RunBoardID = text::Trim(field("ID")).toInt();
-    RunAdTitle = host_.adTitle().left(255);
-    host_.openAddress(text::Trim(field("WWWADD")));  // the field's fill is no part of the address
-    if (!flags_.StepResult) host_.reportLine(paddedAddress() + host_.message(QStringLiteral("msgErr1")));
+    RunAdTitle = parts_.ad.value(QStringLiteral("EditTitle")).left(255);
+    parts_.browser.OpenAddress(text::Trim(field("WWWADD")));  // the field's fill is no part of the address
+    if (!flags_.StepResult)
+        parts_.report.Report(PostingOutcome::SiteNotOpened, paddedAddress() + parts_.message(QStringLiteral("msgErr1")));
 }
 
 void PostingRun::nextBoard() {
@@ -70,7 +75,7 @@ void PostingRun::nextBoard() {
 
 bool PostingRun::DownloadCompleteStep() {
     if (!RunActive) return true;
-    host_.processEvents();
+    parts_.window.ProcessEvents();
     if (flags_.BreakRequested) {
         EndRun();
         return false;
@@ -80,19 +85,19 @@ bool PostingRun::DownloadCompleteStep() {
         RunStep = flags_.StepResult ? StepFill : StepNext;
         return true;
     case StepFill: {
-        host_.showBreakWindow(true);
-        host_.fill();
-        flags_.StepResult = host_.clickSubmit(text::Trim(field("BTSUBMIT")));
+        parts_.window.ShowBreakWindow(true);
+        parts_.page.Fill();
+        flags_.StepResult = parts_.page.ClickSubmit(text::Trim(field("BTSUBMIT")));
         if (!flags_.StepResult) {
             report_.Append();
             report_.SetAsInteger(report_.FieldByName(QStringLiteral("ID")), RunBoardID);
             report_.SetAsDateTime(report_.FieldByName(QStringLiteral("DATEBEG")), QDate::currentDate());
             report_.SetAsString(report_.FieldByName(QStringLiteral("NAME")), RunAdTitle);
             report_.Post();
-            host_.reportLine(paddedAddress() + QStringLiteral(" - Успешно"));
+            parts_.report.Report(PostingOutcome::Posted, paddedAddress() + QStringLiteral(" - Успешно"));
             RunStep = StepNext;
         } else if (flags_.AnyFieldFilled) {
-            host_.reportLine(paddedAddress() + QStringLiteral(" - Ошибка: нет кнопки submit"));
+            parts_.report.Report(PostingOutcome::NoSubmitControl, paddedAddress() + QStringLiteral(" - Ошибка: нет кнопки submit"));
             nextBoard();
         }
         return true;
@@ -105,16 +110,16 @@ bool PostingRun::DownloadCompleteStep() {
 }
 
 void PostingRun::ButtonBreakClick() {
-    host_.showBreakWindow(false);
+    parts_.window.ShowBreakWindow(false);
     flags_.BreakRequested = true;
 }
 
 void PostingRun::ButtonReloadClick() {
-    host_.stopBrowser();
-    host_.openAddress(text::Trim(field("WWWADD")));
+    parts_.browser.Stop();
+    parts_.browser.OpenAddress(text::Trim(field("WWWADD")));
 }
 
 void PostingRun::ButtonNextClick() {
-    host_.stopBrowser();
+    parts_.browser.Stop();
     nextBoard();
 }

@@ -1,36 +1,49 @@
 #pragma once
 // The posting run: every automatic board of the list, one after another, advanced only by the
-// browser's completed downloads. Free of widgets: the window hands it what it needs.
-#include "pageform/SharedFlags.h"
+// browser's completed downloads. Free of widgets: it speaks to the browser, the page, the
+// report and the run's window through the small interfaces below.
+#include "ReportSink.h"
 #include "boards/dbf/DbfTable.h"
+#include "pageform/BrowserCommands.h"
+#include "pageform/PageForm.h"
+#include "pageform/SharedFlags.h"
 
 #include <QString>
 #include <functional>
 
-struct PostingHost {
-    std::function<void(bool)> setGridEnabled;
-    std::function<void(bool)> showBreakWindow;  // shown or hidden
-    std::function<void(int panel, const QString&)> status;
-    std::function<void(int maximum)> showGauge;
-    std::function<void(int position)> gaugePosition;
-    std::function<void()> hideGauge;
-    std::function<void()> processEvents;
-    std::function<void(const QString& address)> openAddress;  // address box := address, then FindAddress
-    std::function<void()> fill;                                // the fill of the loaded page
-    std::function<bool(const QString& submitName)> clickSubmit;  // true when nothing was pressed
-    std::function<QString()> adTitle;
-    std::function<void(const QString& line)> reportLine;
-    std::function<void()> showReport;
-    std::function<void()> stopBrowser;
-    std::function<QString(const QString& key)> message;  // section MESSAGE
-    std::function<void(bool on)> grabEscape;             // the desktop-wide Esc while the run lasts
+class Advertisement;
+
+// What the run shows while it lasts: the break window, the boards grid, the status panels, the
+// gauge, the desktop-wide Esc, and the report at its end. Without a screen most of it is nothing.
+class RunWindow {
+public:
+    virtual ~RunWindow() = default;
+    virtual void ShowBreakWindow(bool shown) = 0;
+    virtual void SetGridEnabled(bool) {}
+    virtual void Status(int /*panel*/, const QString& /*text*/) {}
+    virtual void ShowGauge(int /*maximum*/) {}
+    virtual void GaugePosition(int /*position*/) {}
+    virtual void HideGauge() {}
+    virtual void GrabEscape(bool /*on*/) {}
+    virtual void ProcessEvents();
+    // The run has ended: the window shows the report.
+    virtual void ShowReport() = 0;
 };
 
-class PostingRun {
+struct PostingParts {
+    PageNavigator& browser;
+    FormActions& page;
+    ReportSink& report;
+    RunWindow& window;
+    const Advertisement& ad;
+    std::function<QString(const QString& key)> message;  // section MESSAGE of the interface texts
+};
+
+class PostingRun : public CompletionStep {
 public:
     enum Step { StepOpen = 0, StepFill = 1, StepNext = 2 };
 
-    PostingRun(DbfTable& boards, DbfTable& report, SharedFlags& flags, PostingHost host);
+    PostingRun(DbfTable& boards, DbfTable& report, SharedFlags& flags, PostingParts parts);
 
     bool RunActive = false;
     Step RunStep = StepOpen;
@@ -40,7 +53,7 @@ public:
     void ActionExecuteExecute();
     // The run's part of every completed download. False when it ended the run at a break
     // request (the handler then stops without updating the address box).
-    bool DownloadCompleteStep();
+    bool DownloadCompleteStep() override;
     void ButtonBreakClick();
     void ButtonReloadClick();
     void ButtonNextClick();
@@ -54,5 +67,5 @@ private:
     DbfTable& boards_;
     DbfTable& report_;
     SharedFlags& flags_;
-    PostingHost host_;
+    PostingParts parts_;
 };

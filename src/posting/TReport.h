@@ -1,12 +1,14 @@
 #pragma once
 // The report window: one line per board of the posting runs, saved on request.
+#include "ReportSink.h"
+
 #include <QDialog>
 #include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
 
-class TReport : public QDialog {
+class TReport : public QDialog, public ReportSink {
     Q_OBJECT
 public:
     explicit TReport(QWidget* parent = nullptr);
@@ -18,6 +20,8 @@ public:
     std::function<QString()> chooseFile;                 // the save dialog; empty when cancelled
 
     void appendLine(const QString& line);
+    // A posting run's line goes into the memo.
+    void Report(PostingOutcome, const QString& line) override { appendLine(line); }
     // The memo's text with CR LF line ends, as the report file holds it.
     QString reportText() const;
     // Writes the report file (code page 1251, or UTF-8 with a mark when it does not fit).

@@ -181,8 +181,8 @@ TEST_F(MainFormBrowserTest, DownloadCompleteShowsSourceFieldsAndAddress) {
 
 TEST_F(MainFormBrowserTest, HistoryAndAddressList) {
     for (const char* p : {"/p1", "/p2", "/p3"}) open(server.url(QLatin1StringView(p)));
-    EXPECT_EQ(form->VisitedURLs.size(), 3);
-    EXPECT_EQ(form->VisitedIndex, 2);
+    EXPECT_EQ(form->commands().history().VisitedURLs.size(), 3);
+    EXPECT_EQ(form->commands().history().VisitedIndex, 2);
     auto* urls = form->findChild<QComboBox*>(QStringLiteral("URLs"));
     EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p3")));
     EXPECT_EQ(urls->count(), 3);
@@ -195,10 +195,10 @@ TEST_F(MainFormBrowserTest, HistoryAndAddressList) {
         ASSERT_TRUE(waitForCompletions(done, 1));
         QTest::qWait(200);
     }
-    EXPECT_EQ(form->VisitedIndex, 0);
+    EXPECT_EQ(form->commands().history().VisitedIndex, 0);
     open(server.url(QStringLiteral("/p9")));
-    EXPECT_EQ(form->VisitedURLs, (QStringList{server.url(QStringLiteral("/p1")), server.url(QStringLiteral("/p9"))}));
-    EXPECT_EQ(form->VisitedIndex, 1);
+    EXPECT_EQ(form->commands().history().VisitedURLs, (QStringList{server.url(QStringLiteral("/p1")), server.url(QStringLiteral("/p9"))}));
+    EXPECT_EQ(form->commands().history().VisitedIndex, 1);
     open(server.url(QStringLiteral("/p2")));  // an address opened before moves to the top of the list
     EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p2")));
     EXPECT_EQ(urls->count(), 4);

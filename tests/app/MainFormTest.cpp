@@ -221,8 +221,8 @@ TEST_F(MainFormTest, CtrlAIsSelectAllInTextAndForwardElsewhere) {
     TMainForm& f = open();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.VisitedURLs = {QStringLiteral("a"), QStringLiteral("b")};
-    f.VisitedIndex = 0;
+    f.commands().history().VisitedURLs = {QStringLiteral("a"), QStringLiteral("b")};
+    f.commands().history().VisitedIndex = 0;
     f.IdleRefresh();
     ASSERT_TRUE(act("ForwardAction")->isEnabled());
     EXPECT_TRUE(child<QToolButton>("Button_ForwardAction")->styleSheet().contains(QStringLiteral("#FFFF00")));

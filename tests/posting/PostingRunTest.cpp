@@ -1,4 +1,5 @@
 // The posting run, driven by completed downloads as the browser would deliver them.
+#include "advert/Advertisement.h"
 #include "boards/BoardsList.h"
 #include "posting/PostingRun.h"
 
@@ -17,43 +18,46 @@ struct BoardDef {
     bool submits = true;   // a submit control is clicked
 };
 
-class PostingRunTest : public ::testing::Test {
+class PostingRunTest : public ::testing::Test, PageNavigator, FormActions, ReportSink, RunWindow {
 protected:
     void SetUp() override {
         lists.dataFolder = dir.path() + u'/';
         lists.state.SortField = -1;
         lists.OpenBoth();
-        PostingHost h;
-        h.setGridEnabled = [](bool) {};
-        h.showBreakWindow = [](bool) {};
-        h.status = [this](int panel, const QString& text) { status[panel] << text.trimmed(); };
-        h.showGauge = [](int) {};
-        h.gaugePosition = [](int) {};
-        h.hideGauge = [] {};
-        h.processEvents = [this] {
-            if (breakAtProcess > 0 && --breakAtProcess == 0) flags.BreakRequested = true;
-        };
-        h.openAddress = [this](const QString& address) {
-            opened << address.trimmed();
-            flags.StepResult = current().reachable;
-        };
-        h.fill = [this] {
-            ++fills;
-            if (breakInFill) flags.BreakRequested = true;  // Esc pressed while the page is filled
-            breakInFill = false;
-            flags.AnyFieldFilled = current().fills;
-        };
-        h.clickSubmit = [this](const QString&) { return !current().submits; };
-        h.adTitle = [] { return QStringLiteral("Продам велосипед"); };
-        h.reportLine = [this](const QString& line) { lines << line; };
-        h.showReport = [this] { ++reportsShown; };
-        h.stopBrowser = [] {};
-        h.message = [](const QString& key) {
+        ad.setValue(AdFieldIndex(QStringLiteral("EditTitle")), QStringLiteral("Продам велосипед"));
+        const auto message = [](const QString& key) {
             return key == QLatin1StringView("msgErr1") ? QStringLiteral(" - Ошибка: не открывается сайт") : key;
         };
-        h.grabEscape = [](bool) {};
-        run = std::make_unique<PostingRun>(lists.Table1, lists.Table2, flags, h);
+        run = std::make_unique<PostingRun>(lists.Table1, lists.Table2, flags, PostingParts{*this, *this, *this, *this, ad, message});
     }
+
+    // The browser: an address is reachable as its board says.
+    void OpenAddress(const QString& address) override {
+        opened << address.trimmed();
+        flags.StepResult = current().reachable;
+    }
+    void Stop() override {}
+    void ReportCompletionsTo(CompletionStep* step) override { completions = step; }
+    // The page.
+    void Fill() override {
+        ++fills;
+        if (breakInFill) flags.BreakRequested = true;  // Esc pressed while the page is filled
+        breakInFill = false;
+        flags.AnyFieldFilled = current().fills;
+    }
+    bool ClickSubmit(const QString&) override { return !current().submits; }
+    // The report and the window.
+    void Report(PostingOutcome outcome, const QString& line) override {
+        outcomes << outcome;
+        lines << line;
+    }
+    void ShowBreakWindow(bool) override {}
+    void Status(int panel, const QString& text) override { status[panel] << text.trimmed(); }
+    void ProcessEvents() override {
+        if (breakAtProcess > 0 && --breakAtProcess == 0) flags.BreakRequested = true;
+    }
+    void ShowReport() override { ++reportsShown; }
+
     void boards(std::initializer_list<BoardDef> list) {
         int id = 0;
         for (const BoardDef& b : list) {
@@ -71,7 +75,7 @@ protected:
     const BoardDef& current() const { return defs[lists.Table1.RecNo() - 1]; }
     // Delivers completions (two per navigation) until the run ends.
     void complete(int most = 1000) {
-        for (int i = 0; i < most && run->RunActive; ++i) run->DownloadCompleteStep();
+        for (int i = 0; i < most && run->RunActive; ++i) completions->DownloadCompleteStep();
     }
     static QString line(const char* www, const char* suffix) {
         return QString::fromUtf8(www).leftJustified(80, u' ') + QString::fromUtf8(suffix);
@@ -80,6 +84,9 @@ protected:
     QTemporaryDir dir;
     BoardsList lists;
     SharedFlags flags;
+    Advertisement ad;
+    CompletionStep* completions = nullptr;
+    QList<PostingOutcome> outcomes;
     std::unique_ptr<PostingRun> run;
     QList<BoardDef> defs;
     QStringList opened, lines;
@@ -122,6 +129,8 @@ TEST_F(PostingRunTest, EachKindOfBoard) {
                                   line("http://down.example/", " - Ошибка: не открывается сайт"),
                                   line("http://nobutton.example/", " - Ошибка: нет кнопки submit"),
                                   line("http://last.example/", " - Успешно")}));
+    EXPECT_EQ(outcomes, (QList<PostingOutcome>{PostingOutcome::Posted, PostingOutcome::SiteNotOpened,
+                                               PostingOutcome::NoSubmitControl, PostingOutcome::Posted}));
     EXPECT_EQ(reportsShown, 1);
     ASSERT_EQ(lists.Table2.RecordCount(), 2);
     DbfTable& r = lists.Table2;
