@@ -90,7 +90,16 @@ int RunHeadlessPost(const HeadlessOptions& o) {
             return;
         }
         const QString address = boards.AsString(boards.FieldByName(QStringLiteral("WWWADD")));
-        form.onReportLine(address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        if (!run.BoardReported()) {
+            form.onReportLine(address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        } else if (run.RunStep == PostingRun::StepNext && form.browser()->navigationNumber() < run.AwaitedNavigation()) {
+            // Clicked, and no new page was ever asked for: the page sent the form by a script.
+            std::fprintf(stderr, "adcaster: %s: the form was sent without a new page; going on\n", qPrintable(address.trimmed()));
+        } else {
+            // The board has its line; a page still loading at the limit is not known to be posted.
+            allPosted = allPosted && !form.browser()->loadingNavigation();
+            std::fprintf(stderr, "adcaster: %s: no answer within %d s; going on\n", qPrintable(address.trimmed()), o.boardTimeoutSeconds);
+        }
         guarded([&] { run.ButtonNextClick(); });
     });
     watch.start();

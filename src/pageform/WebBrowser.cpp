@@ -299,7 +299,9 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     // Whatever still asks for a new window opens in this view; a second page is never opened.
     connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         const QUrl url = request.requestedUrl();
-        if (url.isEmpty() || url.toString() == QLatin1StringView("about:blank")) return;
+        // An empty window (about:blank, or about:blank#blocked for a popup without a click) is nothing
+        // to show, and loading it would cut off the form that the page is sending.
+        if (url.isEmpty() || url.scheme() == QLatin1StringView("about")) return;
         QMetaObject::invokeMethod(this, [this, url] { guarded([&] { Navigate(url.toString()); }); }, Qt::QueuedConnection);
     });
     connect(page_, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
