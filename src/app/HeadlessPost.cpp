@@ -11,6 +11,7 @@
 #include "core/IniFile.h"
 #include "pageform/BrowserCommands.h"
 #include "pageform/PageForm.h"
+#include "pageform/PageQuestions.h"
 #include "pageform/WebBrowserView.h"
 #include "platform/Secret.h"
 #include "posting/PostingRun.h"
@@ -39,12 +40,15 @@ public:
     }
 };
 
-// Nothing to show; the end of the run decides the exit status.
+void say(const QString& text) { std::fprintf(stderr, "adcaster: %s\n", text.toLocal8Bit().constData()); }
+
+// Nothing to show; problems go to standard error, and the end of the run decides the exit status.
 class NoWindow : public RunWindow {
 public:
     explicit NoWindow(const PrintedReport& report) : report_(report) {}
     int status = -1;
     void ShowBreakWindow(bool) override {}
+    void Warn(const QString& text) override { say(text); }
     void ShowReport() override { status = report_.allPosted ? 0 : 1; }
 
 private:
@@ -99,8 +103,11 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     }
     setErrorSink([](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
 
-    // The browser on the offscreen screen: the engine leaves a never-shown page unfinished.
+    // The browser on the offscreen screen: the engine leaves a never-shown page unfinished. The
+    // page's questions are answered at once, and said on standard error.
+    AnsweringQuestions questions(say);
     WebBrowser browser;
+    browser.setQuestions(&questions);
     browser.resize(800, 600);
     browser.show();
     SharedFlags flags;
@@ -133,8 +140,18 @@ int RunHeadlessPost(const HeadlessOptions& o) {
             run.EndRun();
             return;
         }
-        report.Report(PostingOutcome::TimedOut, CurrentField(boards, QStringLiteral("WWWADD")) +
-                                                    QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        const QString address = CurrentField(boards, QStringLiteral("WWWADD"));
+        if (!run.BoardReported()) {
+            report.Report(PostingOutcome::TimedOut,
+                          address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        } else if (run.RunStep == PostingRun::StepNext && browser.navigationNumber() < run.AwaitedNavigation()) {
+            // Clicked, and no new page was ever asked for: the page sent the form by a script.
+            say(QStringLiteral("%1: the form was sent without a new page; going on").arg(address.trimmed()));
+        } else {
+            // The board has its line; a page still loading at the limit is not known to be posted.
+            report.allPosted = report.allPosted && !browser.loadingNavigation();
+            say(QStringLiteral("%1: no answer within %2 s; going on").arg(address.trimmed()).arg(o.boardTimeoutSeconds));
+        }
         guarded([&] { run.ButtonNextClick(); });
     });
     watch.start();

@@ -270,6 +270,8 @@ void TMainForm::HideGauge() { gauge1_->hide(); }
 
 void TMainForm::GrabEscape(bool on) { hotKey_->setDesktopGrab(on); }
 
+void TMainForm::Warn(const QString& text) { statusBar_->showMessage(text, 15000); }
+
 void TMainForm::ActionLoadExecute() {
     commands_->setAddress(boards_.AddressToOpen(pageControl1_->currentWidget() == reportTab_));
     FindAddress();

@@ -36,7 +36,11 @@ void BrowserCommands::ListFormFields() {
     if (auto rows = ReadFormFields(view_.document())) fields_.setRows(std::move(*rows));
 }
 
-void BrowserCommands::WebBrowser1DownloadComplete() {
+void BrowserCommands::PageRefused(int navigation, const QString& reason) {
+    if (step_) step_->PageRefused(navigation, reason);
+}
+
+void BrowserCommands::WebBrowser1DownloadComplete(int navigation) {
     QString markup;
     try {
         markup = view_.document().MarkupText();
@@ -46,7 +50,7 @@ void BrowserCommands::WebBrowser1DownloadComplete() {
     source_ = PageSourceLines(markup);
     emit SourceChanged(source_);
     ListFormFields();
-    if (step_ && !step_->DownloadCompleteStep()) return;
+    if (step_ && !step_->DownloadCompleteStep(navigation)) return;
     setAddress(view_.LocationURL());
 }
 

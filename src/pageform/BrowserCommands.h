@@ -17,14 +17,18 @@ public:
     virtual void Stop() = 0;
     virtual QString LocationURL() const = 0;
     virtual Page& document() = 0;
+    // The newest navigation's serial.
+    virtual int NavigationNumber() const = 0;
 };
 
-// Given every completed download once the source and the field list show the page.
+// Told of every completed download of navigation `navigation` once the source and the field
+// list show the page, and of every page the browser refused.
 class CompletionStep {
 public:
     virtual ~CompletionStep() = default;
     // False when it ended a run at a break request: the address box is then left as it is.
-    virtual bool DownloadCompleteStep() = 0;
+    virtual bool DownloadCompleteStep(int navigation) = 0;
+    virtual void PageRefused(int navigation, const QString& reason) = 0;
 };
 
 // What a posting run needs of the browser: open a board's address, stop loading, and hear of
@@ -35,6 +39,8 @@ public:
     // The address box gets the address, then FindAddress; StepResult holds the check's outcome.
     virtual void OpenAddress(const QString& address) = 0;
     virtual void Stop() = 0;
+    // The newest navigation's serial: completions of later serials answer what happens after now.
+    virtual int NavigationNumber() const = 0;
     virtual void ReportCompletionsTo(CompletionStep* step) = 0;
 };
 
@@ -61,10 +67,13 @@ public:
     void FindAddress();
     void OpenAddress(const QString& address) override;
     void Stop() override;
+    int NavigationNumber() const override { return view_.NavigationNumber(); }
     void ReportCompletionsTo(CompletionStep* step) override { step_ = step; }
 
     // The source and the field list of the loaded page, then the run's step, then the address.
-    void WebBrowser1DownloadComplete();
+    void WebBrowser1DownloadComplete(int navigation);
+    // The browser refused the navigation's page (a certificate, a login).
+    void PageRefused(int navigation, const QString& reason);
     void WebBrowser1BeforeNavigate2(const QString& address);
     // Every loaded page gets a double blue border.
     void WebBrowser1NavigateComplete2();

@@ -10,15 +10,17 @@ public:
     void Stop() override { browser_.Stop(); }
     QString LocationURL() const override { return browser_.LocationURL(); }
     Page& document() override { return browser_.document(); }
+    int NavigationNumber() const override { return browser_.navigationNumber(); }
 
 private:
     WebBrowser& browser_;
 };
 
-// The history and address list before each navigation, the border after it, and the refresh
-// (with the run's step) after each completed download.
+// The history and address list before each navigation, the border after it, the refresh (with
+// the run's step) after each completed download, and the pages refused.
 inline void ConnectBrowser(WebBrowser& browser, BrowserCommands& commands) {
     QObject::connect(&browser, &WebBrowser::BeforeNavigate2, &commands, &BrowserCommands::WebBrowser1BeforeNavigate2);
     QObject::connect(&browser, &WebBrowser::NavigateComplete2, &commands, &BrowserCommands::WebBrowser1NavigateComplete2);
     QObject::connect(&browser, &WebBrowser::DownloadComplete, &commands, &BrowserCommands::WebBrowser1DownloadComplete);
+    QObject::connect(&browser, &WebBrowser::PageRefused, &commands, &BrowserCommands::PageRefused);
 }

@@ -2,6 +2,8 @@
 
 #include "advert/Advertisement.h"
 #include "boards/CurrentRecord.h"
+#include "core/AppError.h"
+#include "core/Cp1251.h"
 #include "core/TextOps.h"
 
 #include <QCoreApplication>
@@ -63,9 +65,37 @@ void PostingRun::ActionExecuteExecute() {
     RunStep = StepOpen;
     RunBoardID = text::Trim(field("ID")).toInt();
     RunAdTitle = parts_.ad.value(QStringLiteral("EditTitle")).left(255);
+    boardReported_ = false;
+    openBoard();
+    if (!flags_.StepResult) reportLine(PostingOutcome::SiteNotOpened, parts_.message(QStringLiteral("msgErr1")));
+}
+
+void PostingRun::openBoard() {
     parts_.browser.OpenAddress(text::Trim(field("WWWADD")));  // the field's fill is no part of the address
-    if (!flags_.StepResult)
-        parts_.report.Report(PostingOutcome::SiteNotOpened, paddedAddress() + parts_.message(QStringLiteral("msgErr1")));
+    awaited_ = parts_.browser.NavigationNumber();
+}
+
+void PostingRun::reportLine(PostingOutcome outcome, const QString& suffix) {
+    boardReported_ = true;
+    parts_.report.Report(outcome, paddedAddress() + suffix);
+}
+
+void PostingRun::writeReportRow() {
+    // The posting has happened whatever becomes of its row: a row that cannot be written is
+    // told about, and the run goes on as after any posting.
+    try {
+        report_.Append();
+        report_.SetAsInteger(report_.FieldByName(QStringLiteral("ID")), RunBoardID);
+        report_.SetAsDateTime(report_.FieldByName(QStringLiteral("DATEBEG")), QDate::currentDate());
+        report_.SetAsString(report_.FieldByName(QStringLiteral("NAME")), cp1251::fitted(RunAdTitle));
+        report_.Post();
+    } catch (const AppError& e) {
+        try {
+            report_.Cancel();
+        } catch (const AppError&) {
+        }
+        parts_.window.Warn(QStringLiteral("The report row of board %1 was not written: %2").arg(RunBoardID).arg(e.message()));
+    }
 }
 
 void PostingRun::nextBoard() {
@@ -73,8 +103,9 @@ void PostingRun::nextBoard() {
     ActionExecuteExecute();
 }
 
-bool PostingRun::DownloadCompleteStep() {
+bool PostingRun::DownloadCompleteStep(int navigation) {
     if (!RunActive) return true;
+    if (navigation < awaited_) return true;  // a page from before the board's own navigation or click
     parts_.window.ProcessEvents();
     if (flags_.BreakRequested) {
         EndRun();
@@ -87,17 +118,17 @@ bool PostingRun::DownloadCompleteStep() {
     case StepFill: {
         parts_.window.ShowBreakWindow(true);
         parts_.page.Fill();
+        // What the click starts is the posting's answer: only navigations from now on count.
+        const int answer = parts_.browser.NavigationNumber() + 1;
         flags_.StepResult = parts_.page.ClickSubmit(text::Trim(field("BTSUBMIT")));
         if (!flags_.StepResult) {
-            report_.Append();
-            report_.SetAsInteger(report_.FieldByName(QStringLiteral("ID")), RunBoardID);
-            report_.SetAsDateTime(report_.FieldByName(QStringLiteral("DATEBEG")), QDate::currentDate());
-            report_.SetAsString(report_.FieldByName(QStringLiteral("NAME")), RunAdTitle);
-            report_.Post();
-            parts_.report.Report(PostingOutcome::Posted, paddedAddress() + QStringLiteral(" - Успешно"));
+            // Once clicked, the board is posted: nothing after this point may post it again.
+            awaited_ = answer;
             RunStep = StepNext;
+            reportLine(PostingOutcome::Posted, QStringLiteral(" - Успешно"));
+            writeReportRow();
         } else if (flags_.AnyFieldFilled) {
-            parts_.report.Report(PostingOutcome::NoSubmitControl, paddedAddress() + QStringLiteral(" - Ошибка: нет кнопки submit"));
+            reportLine(PostingOutcome::NoSubmitControl, QStringLiteral(" - Ошибка: нет кнопки submit"));
             nextBoard();
         }
         return true;
@@ -114,9 +145,16 @@ void PostingRun::ButtonBreakClick() {
     flags_.BreakRequested = true;
 }
 
+void PostingRun::PageRefused(int navigation, const QString& reason) {
+    if (!RunActive || navigation < awaited_ || boardReported_) return;
+    reportLine(PostingOutcome::SiteNotOpened, QStringLiteral(" - Ошибка: ") + reason);
+    parts_.browser.Stop();
+    nextBoard();
+}
+
 void PostingRun::ButtonReloadClick() {
     parts_.browser.Stop();
-    parts_.browser.OpenAddress(text::Trim(field("WWWADD")));
+    openBoard();
 }
 
 void PostingRun::ButtonNextClick() {

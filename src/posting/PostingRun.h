@@ -26,6 +26,8 @@ public:
     virtual void HideGauge() {}
     virtual void GrabEscape(bool /*on*/) {}
     virtual void ProcessEvents();
+    // A problem that does not stop the run (a report row that could not be written).
+    virtual void Warn(const QString& text) = 0;
     // The run has ended: the window shows the report.
     virtual void ShowReport() = 0;
 };
@@ -51,9 +53,18 @@ public:
     QString RunAdTitle;
 
     void ActionExecuteExecute();
-    // The run's part of every completed download. False when it ended the run at a break
-    // request (the handler then stops without updating the address box).
-    bool DownloadCompleteStep() override;
+    // The run's part of every completed download of navigation `navigation`. Only pages opened
+    // for the current board count: those of its own navigation or of what followed its click.
+    // False when it ended the run at a break request (the handler then stops without updating
+    // the address box).
+    bool DownloadCompleteStep(int navigation) override;
+    // The browser refused the page (a certificate, a login): the board gets its line and the
+    // run goes on with the next one.
+    void PageRefused(int navigation, const QString& reason) override;
+    // Whether the current board has its report line already.
+    bool BoardReported() const { return boardReported_; }
+    // The first navigation whose completions the run takes for the current board.
+    int AwaitedNavigation() const { return awaited_; }
     void ButtonBreakClick();
     void ButtonReloadClick();
     void ButtonNextClick();
@@ -63,9 +74,14 @@ private:
     QString field(const char* name) const;
     QString paddedAddress() const;
     void nextBoard();
+    void openBoard();
+    void reportLine(PostingOutcome outcome, const QString& suffix);
+    void writeReportRow();
 
     DbfTable& boards_;
     DbfTable& report_;
     SharedFlags& flags_;
     PostingParts parts_;
+    int awaited_ = 0;
+    bool boardReported_ = false;
 };

@@ -30,6 +30,7 @@ public:
     void Stop() override {}
     QString LocationURL() const override { return location; }
     Page& document() override { return page; }
+    int NavigationNumber() const override { return 7; }
 };
 
 class Step : public CompletionStep {
@@ -37,11 +38,17 @@ public:
     int steps = 0;
     bool goOn = true;
     QStringList sourceSeen;
+    QList<int> navigations;
+    QStringList refusals;
     const BrowserCommands* commands = nullptr;
-    bool DownloadCompleteStep() override {
+    bool DownloadCompleteStep(int navigation) override {
         ++steps;
+        navigations << navigation;
         sourceSeen << commands->sourceText();
         return goOn;
+    }
+    void PageRefused(int navigation, const QString& reason) override {
+        refusals << QStringLiteral("%1 %2").arg(navigation).arg(reason);
     }
 };
 
@@ -67,7 +74,7 @@ TEST(BrowserCommands, ACompletionRefreshesSourceAndFieldsThenStepsThenShowsTheAd
     f.view.page.markup = QStringLiteral("<html>\n<body>");
     f.view.page.rows = {row("a"), row("b")};
     f.view.location = QStringLiteral("http://one.example/");
-    f.commands.WebBrowser1DownloadComplete();
+    f.commands.WebBrowser1DownloadComplete(3);
     EXPECT_EQ(f.commands.sourceText(), QStringLiteral("<html>\r\n<body>"));
     EXPECT_EQ(source.count(), 1);
     EXPECT_EQ(f.commands.fields().rowCount(), 2);
@@ -80,9 +87,9 @@ TEST(BrowserCommands, ACompletionRefreshesSourceAndFieldsThenStepsThenShowsTheAd
     f.view.page.rows = {};
     f.view.location = QStringLiteral("http://two.example/");
     f.step.goOn = false;
-    f.commands.WebBrowser1DownloadComplete();
+    f.commands.WebBrowser1DownloadComplete(4);
     EXPECT_EQ(f.commands.fields().rowCount(), 2);
-    EXPECT_EQ(f.step.steps, 2);
+    EXPECT_EQ(f.step.navigations, (QList<int>{3, 4}));  // each with its navigation
     EXPECT_EQ(f.commands.address(), QStringLiteral("http://one.example/"));
 }
 
@@ -109,6 +116,11 @@ TEST(BrowserCommands, FindAddressChecksThenNavigatesAndListsTheAddressOnce) {
 
     f.commands.WebBrowser1NavigateComplete2();
     EXPECT_EQ(f.view.page.borders, (QStringList{"double", "#6495ED"}));
+
+    // The browser's refusals and its navigation count reach the run as they are.
+    f.commands.PageRefused(5, QStringLiteral("login"));
+    EXPECT_EQ(f.step.refusals, QStringList{QStringLiteral("5 login")});
+    EXPECT_EQ(f.commands.NavigationNumber(), 7);
 }
 
 TEST(NavigationHistory, BackForwardAndANewAddressAfterGoingBack) {
