@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
 
     BoardsList lists;
     lists.dataFolder = folder;
-    for (const char* name : {"adcaster.dbf", "adcaster.dbt", "adcaster.ntx"}) QFile::remove(folder + QLatin1StringView(name));
+    for (const QString& file : {tablefiles::boardsTable(folder), tablefiles::boardsMemo(folder), tablefiles::boardsIndex(folder)})
+        QFile::remove(file);
     const Settings settings;  // the program's own table passwords
     lists.setPasswords(settings.table1Password, settings.table2Password);
     lists.state.SortField = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The folders and file names every part of the program uses. Folders end with '/'.
 #include "advert/PickList.h"
+#include "boards/TableFiles.h"
 
 #include <QString>
 
@@ -15,8 +16,8 @@ struct Folders {
     QString languageFile(const QString& language) const { return readableFile(language + QStringLiteral(".lng")); }
     QString helpFile(const QString& name) const { return readableFile(name); }
     QString defaultAdFile() const { return dataFolder + QStringLiteral("default.dcl"); }
-    QString boardsTable() const { return dataFolder + QStringLiteral("adcaster.dbf"); }
-    QString reportTable() const { return dataFolder + QStringLiteral("advertis.dbf"); }
+    QString boardsTable() const { return tablefiles::boardsTable(dataFolder); }
+    QString reportTable() const { return tablefiles::reportTable(dataFolder); }
     QString annotatedPage() const { return tempFolder + QStringLiteral("adcaster.htm"); }
 
     // A file of ProgramFolder; for an installed copy, the installed one when the user has none.

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "boards/TableFiles.h"
 #include "core/IniFile.h"
 #include "core/TextOps.h"
 
@@ -15,7 +16,7 @@ Settings ReadSettings(const Folders& folders) {
 
     s.dataFolder = ini.readString(QStringLiteral("PATH"), QStringLiteral("DBF"), folders.programFolder);
     // A relative folder would follow the working folder, so it counts as no folder at all.
-    if (!QDir::isAbsolutePath(s.dataFolder) || !QFileInfo::exists(s.dataFolder + QStringLiteral("adcaster.dbf")))
+    if (!QDir::isAbsolutePath(s.dataFolder) || !QFileInfo::exists(tablefiles::boardsTable(s.dataFolder)))
         s.dataFolder = folders.programFolder;
 
     s.sortField = ini.readInteger(QStringLiteral("INDEX"), QStringLiteral("FIELD"), 1);

@@ -2,7 +2,7 @@
 
 #include "LanguageList.h"
 #include "advert/AdEditorWidget.h"
-#include "boards/BoardsGrid.h"
+#include "boards/ListGrid.h"
 #include "boards/ReportTab.h"
 #include "boards/TableModel.h"
 #include "pageform/BrowserCommands.h"

@@ -2,6 +2,7 @@
 // The boards list and the report: opening (creating when missing), sorting and filtering the
 // two tables, with the view state that the settings keep.
 #include "Schemas.h"
+#include "TableFiles.h"
 #include "dbf/DbfTable.h"
 
 #include <QString>
@@ -33,10 +34,10 @@ public:
     BoardsList();
     void setPasswords(const QString& table1, const QString& table2);
 
-    QString boardsFile() const { return dataFolder + QStringLiteral("adcaster.dbf"); }
-    QString boardsIndex() const { return dataFolder + QStringLiteral("adcaster.ntx"); }
-    QString reportFile() const { return dataFolder + QStringLiteral("advertis.dbf"); }
-    QString reportIndex() const { return dataFolder + QStringLiteral("advertis.ntx"); }
+    QString boardsFile() const { return tablefiles::boardsTable(dataFolder); }
+    QString boardsIndex() const { return tablefiles::boardsIndex(dataFolder); }
+    QString reportFile() const { return tablefiles::reportTable(dataFolder); }
+    QString reportIndex() const { return tablefiles::reportIndex(dataFolder); }
 
     // Opens one list table, creating it from its schema when its file is missing. A file that
     // exists but cannot be read is left as it is and the error is raised; the table stays closed.

@@ -1,7 +1,7 @@
 #pragma once
 // The tab of the report: the report grid filtered to the current board, its colours, and a
 // single-line editor that opens over the focused cell.
-#include "BoardsGrid.h"
+#include "ListGrid.h"
 #include "BoardsList.h"
 
 #include <QLineEdit>

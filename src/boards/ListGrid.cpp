@@ -1,4 +1,4 @@
-#include "BoardsGrid.h"
+#include "ListGrid.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "TestServer.h"
 #include "advert/AdEditorWidget.h"
 #include "app/TMainForm.h"
-#include "boards/BoardsGrid.h"
+#include "boards/ListGrid.h"
 #include "posting/PostingRun.h"
 #include "posting/TBreaks.h"
 #include "posting/TReport.h"

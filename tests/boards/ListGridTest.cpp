@@ -1,6 +1,6 @@
 #include "GuiTestMain.h"
 #include "app/TMainForm.h"
-#include "boards/BoardsGrid.h"
+#include "boards/ListGrid.h"
 #include "core/IniFile.h"
 #include "core/SafeFile.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-class BoardsGridTest : public ::testing::Test {
+class ListGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         shownErrors().clear();
@@ -39,7 +39,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BoardsGridTest, StartUpOpensBothListsAndShowsThem) {
+TEST_F(ListGridTest, StartUpOpensBothListsAndShowsThem) {
     ListGrid* grid = form->grid1();
     EXPECT_EQ(grid->model()->columnCount(), 50);
     EXPECT_EQ(grid->model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("САЙТ ДОСКИ"));
@@ -59,7 +59,7 @@ TEST_F(BoardsGridTest, StartUpOpensBothListsAndShowsThem) {
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
-TEST_F(BoardsGridTest, ColourRulesInTheirOrder) {
+TEST_F(ListGridTest, ColourRulesInTheirOrder) {
     addBoard(1, "a", false);
     addBoard(2, "b", true);
     addBoard(3, "c", true);
@@ -114,7 +114,7 @@ TEST_F(BoardsGridTest, ColourRulesInTheirOrder) {
     EXPECT_EQ(t.RecNo(), 2);  // and its row is the table's current record
 }
 
-TEST_F(BoardsGridTest, OpenListOfAnotherFolder) {
+TEST_F(ListGridTest, OpenListOfAnotherFolder) {
     QTemporaryDir other;
     form->chooseFolder = [&] { return other.path(); };
     form->action(QStringLiteral("ActionListOpen"))->trigger();
