@@ -14,6 +14,8 @@
 #include "posting/TReport.h"
 #include "pageform/WebBrowser.h"
 #include "core/DialogFilter.h"
+#include "FindBar.h"
+#include "FindDialog2.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
 #include "core/IniFile.h"
@@ -62,35 +64,71 @@
 
 namespace {
 
+const char* const kYellow = "#FFFF00";
+const char* const kGrey = "#808080";
+const char* const kBlue = "#A6CAF0";
+const char* const kGreen = "#C0DCC0";
+const char* const kSilver = "#C0C0C0";
+constexpr auto kNoIcon = QStyle::StandardPixmap(-1);
+
+// Every action of the window, in one row each: its name, its key, whether it is enabled (a
+// command whose work is not in this build yet is present, shown and disabled), the colour of
+// its tool-bar button (none: no button) and the button's icon. Tool-bar buttons stand in the
+// order of the rows, with a separator wherever the colour changes. Captions and hints come from
+// the text store, the menus' layout from kMenus below.
 struct ActionDef {
     const char* name;
     const char* key;  // empty: no key
+    bool enabled;
+    const char* toolColour;
+    QStyle::StandardPixmap icon;
 };
-
-// Every action of the window with its key. Captions and hints come from the text store.
 const ActionDef kActions[] = {
-    {"ActionNew", "F2"},           {"ActionOpen", "F3"},         {"ActionSave", "F4"},
-    {"ActionSaveAs", ""},          {"ActionListOpen", ""},       {"ActionExecute", "F5"},
-    {"ActionLoad", "F6"},          {"ActionFilltxt", "F7"},      {"ActionForm", "F8"},
-    {"mnReport", "F9"},            {"ActionNotes", "Ctrl+F1"},   {"ActionInsDn", "Ctrl+F2"},
-    {"ActionDelCur", "Ctrl+F3"},   {"ActionFind", "Ctrl+F4"},    {"ActionSortUp", "Ctrl+F5"},
-    {"ActionSortDn", "Ctrl+F6"},   {"ActionFilter", "Ctrl+F7"},  {"ActionCopyMld", "Ctrl+F8"},
-    {"ActionPasteMld", "Ctrl+F9"}, {"ActionCreateMld", "Ctrl+F10"}, {"mnTestList", ""},
-    {"EditUndo1", "Ctrl+Z"},       {"EditCut1", "Ctrl+X"},       {"EditCopy1", "Ctrl+C"},
-    {"EditPaste1", "Ctrl+V"},      {"EditDelete1", "Ctrl+Del"},  {"EditSelectAll1", "Ctrl+A"},
-    {"Toolbar3", ""},              {"Statusbar2", ""},           {"BackAction", "Ctrl+B"},
-    {"ForwardAction", "Ctrl+A"},   {"StopAction", "Ctrl+S"},     {"RefreshAction", "Ctrl+R"},
-    {"mnFindText", "Ctrl+F"},      {"mnOpenFile", ""},           {"mnPrintSetup", ""},
-    {"mnPrint", ""},               {"Exit1", "F10"},             {"mnArcSave", ""},
-    {"mnArcLoad", ""},             {"mnArcAdd", ""},             {"mnSaveSetup", ""},
-    {"mnHelp", "F1"},              {"mnSite", ""},               {"About1", ""},
-};
-
-// Commands whose work is not in this build yet: present, shown, and disabled.
-const char* const kNotYetAvailable[] = {
-    "ActionForm",   "ActionNotes",     "ActionInsDn",   "ActionDelCur",
-    "ActionFind",   "ActionSortUp",  "ActionSortDn",   "ActionFilter",    "ActionCopyMld", "ActionPasteMld",
-    "ActionCreateMld", "mnTestList", "mnArcSave",    "mnArcLoad",
+    {"BackAction", "Ctrl+B", true, kYellow, QStyle::SP_ArrowBack},
+    {"ForwardAction", "Ctrl+A", true, kYellow, QStyle::SP_ArrowForward},
+    {"StopAction", "Ctrl+S", true, kYellow, QStyle::SP_BrowserStop},
+    {"RefreshAction", "Ctrl+R", true, kYellow, QStyle::SP_BrowserReload},
+    {"ActionNew", "F2", true, kBlue, QStyle::SP_FileIcon},
+    {"ActionOpen", "F3", true, kBlue, QStyle::SP_DialogOpenButton},
+    {"ActionSave", "F4", true, kBlue, QStyle::SP_DialogSaveButton},
+    {"ActionSaveAs", "", true, kBlue, QStyle::SP_DriveFDIcon},
+    {"ActionExecute", "F5", true, kGreen, QStyle::SP_MediaPlay},
+    {"ActionLoad", "F6", true, kGreen, QStyle::SP_DirOpenIcon},
+    {"ActionFilltxt", "F7", true, kGreen, QStyle::SP_FileDialogContentsView},
+    {"ActionForm", "F8", false, kGreen, QStyle::SP_FileDialogDetailedView},
+    {"ActionNotes", "Ctrl+F1", false, kSilver, QStyle::SP_FileDialogInfoView},
+    {"ActionInsDn", "Ctrl+F2", false, kSilver, QStyle::SP_FileDialogNewFolder},
+    {"ActionDelCur", "Ctrl+F3", false, kSilver, QStyle::SP_TrashIcon},
+    {"ActionFind", "Ctrl+F4", false, kSilver, QStyle::SP_FileDialogListView},
+    {"ActionSortUp", "Ctrl+F5", false, kSilver, QStyle::SP_TitleBarShadeButton},
+    {"ActionSortDn", "Ctrl+F6", false, kSilver, QStyle::SP_TitleBarUnshadeButton},
+    {"ActionFilter", "Ctrl+F7", false, kSilver, QStyle::SP_FileDialogToParent},
+    {"ActionListOpen", "", true, nullptr, kNoIcon},
+    {"mnReport", "F9", true, nullptr, kNoIcon},
+    {"ActionCopyMld", "Ctrl+F8", false, nullptr, kNoIcon},
+    {"ActionPasteMld", "Ctrl+F9", false, nullptr, kNoIcon},
+    {"ActionCreateMld", "Ctrl+F10", false, nullptr, kNoIcon},
+    {"mnTestList", "", false, nullptr, kNoIcon},
+    {"EditUndo1", "Ctrl+Z", true, nullptr, kNoIcon},
+    {"EditCut1", "Ctrl+X", true, nullptr, kNoIcon},
+    {"EditCopy1", "Ctrl+C", true, nullptr, kNoIcon},
+    {"EditPaste1", "Ctrl+V", true, nullptr, kNoIcon},
+    {"EditDelete1", "Ctrl+Del", true, nullptr, kNoIcon},
+    {"EditSelectAll1", "Ctrl+A", true, nullptr, kNoIcon},
+    {"Toolbar3", "", true, nullptr, kNoIcon},
+    {"Statusbar2", "", true, nullptr, kNoIcon},
+    {"mnFindText", "Ctrl+F", true, nullptr, kNoIcon},
+    {"mnOpenFile", "", true, nullptr, kNoIcon},
+    {"mnPrintSetup", "", true, nullptr, kNoIcon},
+    {"mnPrint", "", true, nullptr, kNoIcon},
+    {"Exit1", "F10", true, nullptr, kNoIcon},
+    {"mnArcSave", "", false, nullptr, kNoIcon},
+    {"mnArcLoad", "", false, nullptr, kNoIcon},
+    {"mnArcAdd", "", true, nullptr, kNoIcon},
+    {"mnSaveSetup", "", true, nullptr, kNoIcon},
+    {"mnHelp", "F1", true, nullptr, kNoIcon},
+    {"mnSite", "", true, nullptr, kNoIcon},
+    {"About1", "", true, nullptr, kNoIcon},
 };
 
 // Main menu: each menu's object name, then its items; "-" is a separator, "@Name" a submenu.
@@ -114,53 +152,9 @@ const MenuDef kMenus[] = {
 const std::initializer_list<const char*> kEditCommands = {"EditUndo1", "-", "EditCut1", "EditCopy1", "EditPaste1",
                                                           "EditDelete1", "-", "EditSelectAll1"};
 
-// Tool bar, left to right, with each group's colour; nullptr is a separator.
-struct ButtonDef {
-    const char* action;
-    const char* colour;
-};
-const char* const kYellow = "#FFFF00";
-const char* const kGrey = "#808080";
-const ButtonDef kButtons[] = {
-    {"BackAction", kYellow},     {"ForwardAction", kYellow}, {"StopAction", kYellow},   {"RefreshAction", kYellow},
-    {nullptr, nullptr},
-    {"ActionNew", "#A6CAF0"},    {"ActionOpen", "#A6CAF0"},  {"ActionSave", "#A6CAF0"}, {"ActionSaveAs", "#A6CAF0"},
-    {nullptr, nullptr},
-    {"ActionExecute", "#C0DCC0"}, {"ActionLoad", "#C0DCC0"}, {"ActionFilltxt", "#C0DCC0"}, {"ActionForm", "#C0DCC0"},
-    {nullptr, nullptr},
-    {"ActionNotes", "#C0C0C0"},  {"ActionInsDn", "#C0C0C0"}, {"ActionDelCur", "#C0C0C0"}, {"ActionFind", "#C0C0C0"},
-    {"ActionSortUp", "#C0C0C0"}, {"ActionSortDn", "#C0C0C0"}, {"ActionFilter", "#C0C0C0"},
-};
-
 QString buttonStyle(const char* colour) {
     return QStringLiteral("QToolButton { background-color: %1; border: 1px solid #707070; border-radius: 2px; }")
         .arg(QLatin1StringView(colour));
-}
-
-QIcon iconFor(const QString& action, QStyle* style) {
-    static const QHash<QString, QStyle::StandardPixmap> icons = {
-        {QStringLiteral("BackAction"), QStyle::SP_ArrowBack},
-        {QStringLiteral("ForwardAction"), QStyle::SP_ArrowForward},
-        {QStringLiteral("StopAction"), QStyle::SP_BrowserStop},
-        {QStringLiteral("RefreshAction"), QStyle::SP_BrowserReload},
-        {QStringLiteral("ActionNew"), QStyle::SP_FileIcon},
-        {QStringLiteral("ActionOpen"), QStyle::SP_DialogOpenButton},
-        {QStringLiteral("ActionSave"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("ActionSaveAs"), QStyle::SP_DriveFDIcon},
-        {QStringLiteral("ActionExecute"), QStyle::SP_MediaPlay},
-        {QStringLiteral("ActionLoad"), QStyle::SP_DirOpenIcon},
-        {QStringLiteral("ActionFilltxt"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("ActionForm"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("ActionNotes"), QStyle::SP_FileDialogInfoView},
-        {QStringLiteral("ActionInsDn"), QStyle::SP_FileDialogNewFolder},
-        {QStringLiteral("ActionDelCur"), QStyle::SP_TrashIcon},
-        {QStringLiteral("ActionFind"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("ActionSortUp"), QStyle::SP_TitleBarShadeButton},
-        {QStringLiteral("ActionSortDn"), QStyle::SP_TitleBarUnshadeButton},
-        {QStringLiteral("ActionFilter"), QStyle::SP_FileDialogToParent},
-    };
-    const auto it = icons.constFind(action);
-    return it == icons.constEnd() ? QIcon() : style->standardIcon(*it);
 }
 
 template <class W>
@@ -289,9 +283,10 @@ void TMainForm::createActions() {
         auto* a = new QAction(this);
         a->setObjectName(QLatin1StringView(def.name));
         if (*def.key) a->setShortcut(QKeySequence(QLatin1StringView(def.key)));
+        a->setEnabled(def.enabled);
+        if (def.icon != kNoIcon) a->setIcon(style()->standardIcon(def.icon));
         actions_.insert(a->objectName(), a);
     }
-    for (const char* name : kNotYetAvailable) action(QLatin1StringView(name))->setEnabled(false);
     // The menu shows Ctrl+A beside "select all" too, but the key itself is the window's
     // "forward": text controls take Ctrl+A for themselves before any window key, so select-all
     // acts where there is text and forward everywhere else.
@@ -391,22 +386,21 @@ void TMainForm::createCoolBar() {
     row->setContentsMargins(2, 2, 2, 2);
     toolBar_ = named(new QToolBar, "ToolBar1");
     toolBar_->setIconSize(QSize(18, 18));
-    for (const ButtonDef& def : kButtons) {
-        if (!def.action) {
-            toolBar_->addSeparator();
-            continue;
-        }
+    const char* group = nullptr;
+    for (const ActionDef& def : kActions) {
+        if (!def.toolColour) continue;
+        if (group && QLatin1StringView(group) != QLatin1StringView(def.toolColour)) toolBar_->addSeparator();
+        group = def.toolColour;
         auto* button = new QToolButton;
-        QAction* a = action(QLatin1StringView(def.action));
+        QAction* a = action(QLatin1StringView(def.name));
         button->setObjectName(QStringLiteral("Button_") + a->objectName());
         button->setDefaultAction(a);  // the button shows its own action's hint
         button->setFixedSize(33, 26);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        if (a->icon().isNull()) a->setIcon(iconFor(a->objectName(), style()));
-        button->setStyleSheet(buttonStyle(def.colour));
+        button->setStyleSheet(buttonStyle(def.toolColour));
         toolBar_->addWidget(button);
-        if (def.colour == kYellow) navButtons_ << button;
+        if (def.toolColour == kYellow) navButtons_ << button;
     }
     toolBar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // all 19 buttons stay visible
     row->addWidget(toolBar_);
@@ -789,30 +783,7 @@ void TMainForm::createBrowser() {
         urls_->setEditText(typed);
     });
 
-    // The page's own text search, in a small bar over the view.
-    findBar_ = named(new QWidget, "FindBar");
-    auto* row = new QHBoxLayout(findBar_);
-    row->setContentsMargins(2, 2, 2, 2);
-    auto* text = named(new QLineEdit, "FindBarText");
-    auto* next = new QToolButton;
-    next->setArrowType(Qt::DownArrow);
-    auto* previous = new QToolButton;
-    previous->setArrowType(Qt::UpArrow);
-    auto* hide = new QToolButton;
-    hide->setText(QStringLiteral("×"));
-    row->addWidget(text, 1);
-    row->addWidget(previous);
-    row->addWidget(next);
-    row->addWidget(hide);
-    findBar_->hide();
-    connect(text, &QLineEdit::returnPressed, this, [this, text] { browser_->findText(text->text()); });
-    connect(next, &QToolButton::clicked, this, [this, text] { browser_->findText(text->text()); });
-    connect(previous, &QToolButton::clicked, this,
-            [this, text] { browser_->findText(text->text(), QWebEnginePage::FindBackward); });
-    connect(hide, &QToolButton::clicked, this, [this] {
-        browser_->findText(QString());
-        findBar_->hide();
-    });
+    findBar_ = new FindBar(browser_);
 }
 
 void TMainForm::FindAddress() { commands_->FindAddress(); }
@@ -856,33 +827,11 @@ void TMainForm::mnPrintClick() {
 
 void TMainForm::mnFindTextClick() {
     if (pageControl2_->currentIndex() == 0) {
-        findBar_->show();
-        findBar_->findChild<QLineEdit*>(QStringLiteral("FindBarText"))->setFocus();
+        findBar_->showAndFocus();
         return;
     }
-    SourceSearchStart = sourceEdit_->textCursor().position();
-    if (!findDialog2_) {
-        findDialog2_ = named(new QDialog(this), "FindDialog2");
-        auto* column = new QVBoxLayout(findDialog2_);
-        auto* text = named(new QLineEdit, "FindDialog2Text");
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-        auto* next = buttons->addButton(QStringLiteral("Найти далее"), QDialogButtonBox::ActionRole);
-        column->addWidget(text);
-        column->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::rejected, findDialog2_, &QDialog::hide);
-        connect(next, &QPushButton::clicked, this, [this, text] {
-            QTextCursor from = sourceEdit_->textCursor();
-            from.setPosition(std::min(SourceSearchStart, int(sourceEdit_->document()->characterCount()) - 1));
-            const QTextCursor hit = sourceEdit_->document()->find(text->text(), from);
-            if (hit.isNull()) return;
-            sourceEdit_->setTextCursor(hit);
-            SourceSearchStart = hit.position();
-        });
-    }
-    if (pageControl2_->currentIndex() == 1)
-        findDialog2_->findChild<QLineEdit*>(QStringLiteral("FindDialog2Text"))->setText(sourceEdit_->textCursor().selectedText());
-    findDialog2_->show();
-    findDialog2_->raise();
+    if (!findDialog2_) findDialog2_ = new FindDialog2(sourceEdit_, this);
+    findDialog2_->start(pageControl2_->currentIndex() == 1);  // the Source tab gives its selection
 }
 
 void TMainForm::mnHelpClick() {
