@@ -114,6 +114,9 @@ bool PostingRun::DownloadCompleteStep(int navigation) {
     case StepFill: {
         host_.showBreakWindow(true);
         host_.fill();
+        // A page that moved on by itself while it was filled is not pressed: its next page is
+        // filled when it has loaded.
+        if (host_.navigationNumber() != navigation) return true;
         // What the click starts is the posting's answer: only navigations from now on count.
         const int answer = host_.navigationNumber() + 1;
         flags_.StepResult = host_.clickSubmit(text::Trim(field("BTSUBMIT")));

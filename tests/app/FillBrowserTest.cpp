@@ -31,9 +31,12 @@ const QByteArray kPage =
     "<input type='submit' name='send' value='Отправить'>"
     "</form>"
     "<form name='f2' onsubmit='return false'><input name='title'><button type='button' name='plain'>b</button>"
-    "<input type='submit' value='Submit'><input type='button' name='send' value='x'></form>"
+    "<input type='submit' value='Submit'><input type='button' name='send' value='x'>"
+    "<button type='submit'>\n Войти </button><input type='image' name='img' alt='Картинка' src='data:image/gif;base64,R0lGODlhAQABAAAAACw='>"
+    "<input type='radio' value='Да'><input type='radio' value='Нет'></form>"
     "<script>window.clicks = []; window.changes = 0;"
-    "document.addEventListener('click', function(e) { window.clicks.push(e.target.name || e.target.value); }, true);"
+    "document.addEventListener('click', function(e) {"
+    " window.clicks.push(e.target.name || e.target.value || e.target.textContent.trim()); }, true);"
     "document.addEventListener('change', function() { window.changes++; }, true);</script>"
     "</body></html>";
 
@@ -114,6 +117,11 @@ TEST_F(FillBrowserTest, WritersByType) {
     EXPECT_GE(eval(browser, QStringLiteral("window.changes")).toInt(), 4);  // the page saw the writes
     EXPECT_TRUE(notes.isEmpty());
 
+    // Radio buttons without a name belong to the empty name.
+    EXPECT_TRUE(CheckRadioByValue(page, QString(), QStringLiteral("Нет"), notify));
+    EXPECT_EQ(eval(browser, QStringLiteral("document.querySelector('input[type=radio]:not([name]):checked').value")).toString(),
+              QStringLiteral("Нет"));
+
     load(QStringLiteral("/none"));
     EXPECT_FALSE(CheckRadioByValue(browser.document(), QStringLiteral("kind"), QStringLiteral("Куплю"), notify));
     EXPECT_EQ(notes, QStringList{QStringLiteral("<FORM> is not here")});
@@ -132,6 +140,9 @@ TEST_F(FillBrowserTest, SubmitControls) {
         {"Отправить", false, {"send"}},
         {"отправить", true, {}},
         {"plain", false, {"plain"}},         // a plain button by its name
+        {"Войти", false, {"Войти"}},         // a <button> without a value: its text, trimmed
+        {"img", false, {"img"}},             // an image button, which the control list leaves out
+        {"Картинка", false, {"img"}},        // ... and by its alternative text
         {"  ", true, {}},
     };
     for (const auto& c : cases) {
