@@ -468,7 +468,7 @@ void TMainForm::createPanels() {
     adEditor_->uiText = [this](const QString& section, const QString& key) { return texts.text(section, key); };
     scrollBox->setWidget(adEditor_);
     scrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    scrollBox->viewport()->installEventFilter(this);  // five pixels a wheel notch
+    new NotchScroll(scrollBox, 5);  // five pixels a wheel notch
     connect(scrollBox, &QWidget::customContextMenuRequested, this, [this, scrollBox](const QPoint& at) {
         findChild<QMenu*>(QStringLiteral("PopupMenu2"))->popup(scrollBox->mapToGlobal(at));
     });
