@@ -333,7 +333,7 @@ void TMainForm::createActions() {
     on("mnHelp", [this] { mnHelpClick(); });
     on("mnSite", [this] { ShellOpen(texts.text(QStringLiteral("HELP"), QStringLiteral("UrlLoadHlp"))); });
     on("About1", [this] {
-        if (splash_) splash_->showInFront(this);
+        if (splash_) splash_->showAbout(this);
     });
     for (const char* name : {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"}) {
         const QString command = QLatin1StringView(name);
