@@ -32,7 +32,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -170,6 +173,21 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
+// A tile of soft blue waves.
+QPixmap breakWindowPicture() {
+    QPixmap picture(64, 64);
+    picture.fill(QColor(0xB4, 0xD2, 0xF0));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8C, 0xB4, 0xE6), 3));
+    for (int y = 8; y < 64; y += 16) {
+        QPainterPath wave(QPointF(0, y));
+        wave.cubicTo(QPointF(21, y - 8), QPointF(43, y + 8), QPointF(64, y));
+        p.drawPath(wave);
+    }
+    return picture;
+}
+
 // The message box text of a failed creation step names the step, so the user knows what is missing.
 void creationStep(const std::function<void()>& step) { guarded(step); }
 
@@ -205,7 +223,12 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
 }
 
 void TMainForm::createPosting() {
+    auto* image3 = named(new QLabel(this), "Image3");  // the break window's background
+    image3->setPixmap(breakWindowPicture());
+    image3->hide();
     breaks_ = new TBreaks(this);
+    breaks_->setBackgroundTile(image3->pixmap());
+    breaks_->mainFontName = [this] { return font().family(); };
     breaks_->caption = [this](const QString& key) { return texts.text(QStringLiteral("BUTTON"), key); };
     breaks_->gridEnabled = [this] { return grid1_->isEnabled(); };
     report_ = new TReport(this);
