@@ -52,7 +52,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -62,7 +61,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
-#include <QWheelEvent>
 
 namespace {
 
@@ -445,6 +443,7 @@ void TMainForm::createCoolBar() {
     urls_->setMinimumWidth(200);
     row->addWidget(urls_, 1);
     connect(urls_->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([this] { FindAddress(); }); });
+    urls_->lineEdit()->installEventFilter(this);
 }
 
 void TMainForm::createPanels() {
@@ -947,9 +946,22 @@ void TMainForm::mnPrintClick() {
     // Cancelled: print at once without a dialog, to the default printer, or to a PDF file in
     // the data folder when there is no printer.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString pdf = folders.dataFolder + QStringLiteral("page.pdf");
+        // A free name, taken at once by an empty file, so that no file is ever overwritten; the
+        // path is shown when the engine has written the page.
+        QString pdf;
+        for (int n = 0; pdf.isEmpty() && n < 10000; ++n) {
+            const QString name = folders.dataFolder + (n ? QStringLiteral("page-%1.pdf").arg(n) : QStringLiteral("page.pdf"));
+            if (QFile(name).open(QIODevice::WriteOnly | QIODevice::NewOnly)) pdf = name;
+        }
+        if (pdf.isEmpty()) return;  // print failures are not reported
+        auto* waiter = new QObject(this);  // ends the connection when it has served
+        connect(browser_, &QWebEngineView::pdfPrintingFinished, waiter, [this, pdf, waiter](const QString& path, bool written) {
+            if (path != pdf) return;
+            waiter->deleteLater();
+            if (written) statusBar_->showMessage(pdf, 10000);
+            else QFile::remove(pdf);
+        });
         browser_->printToPdf(pdf);
-        statusBar_->showMessage(pdf, 10000);
         return;
     }
     QPrinter defaultPrinter(QPrinterInfo::defaultPrinter());
@@ -1068,15 +1080,8 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Wheel) {
-        auto* scrollBox = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-        if (scrollBox && watched == scrollBox->viewport()) {
-            const int notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / 120;
-            QScrollBar* bar = scrollBox->verticalScrollBar();
-            bar->setValue(bar->value() - notches * 5);
-            return true;
-        }
-    }
+    // A double click in the address box opens its address, as Enter does.
+    if (e->type() == QEvent::MouseButtonDblClick && watched == urls_->lineEdit()) guarded([this] { FindAddress(); });
     return QMainWindow::eventFilter(watched, e);
 }
 
