@@ -885,7 +885,7 @@ void TMainForm::ActionFilltxtExecute() {
     c.boardValue = [&boards](const QString& field) {
         if (!boards.Active() || !boards.RecNo()) return QString();
         const int i = boards.FieldIndex(field);
-        return i < 0 ? QString() : boards.DisplayText(i);
+        return i < 0 ? QString() : boards.AsString(i);  // as stored: a board's own login keeps its padding
     };
     c.adText = [this](const QString& control) { return adEditor_->value(control); };
     const Notify notify = [this](const QString& text) { messageBox(text); };
