@@ -42,3 +42,40 @@ const std::vector<DemoBoard>& FaultBoards() {
     };
     return boards;
 }
+
+const std::vector<DemoBoard>& RealWorldBoards() {
+    static const std::vector<DemoBoard> boards = [] {
+        const std::vector<std::pair<std::string, std::string>> plain = {{"FTITLE", "title"}, {"FBODY", "text"}, {"BTSUBMIT", "send"}};
+        auto with = [&plain](std::vector<std::pair<std::string, std::string>> more) {
+            auto fields = plain;
+            for (auto& f : more) {
+                bool replaced = false;
+                for (auto& g : fields)
+                    if (g.first == f.first) g.second = f.second, replaced = true;
+                if (!replaced) fields.push_back(f);
+            }
+            return fields;
+        };
+        return std::vector<DemoBoard>{
+            {"alert", "Доска, которая здоровается окном", "A", false, plain},
+            {"alerts", "Доска со ста окнами подряд", "A", false, plain},
+            {"confirm", "Доска, которая переспрашивает перед отправкой", "A", false, plain},
+            {"prompt", "Доска, которая спрашивает код города", "A", false, plain},
+            {"blank", "Доска, открывающая ответ в новом окне", "A", false, plain},
+            {"winopen", "Доска, открывающая ответ во всплывающем окне", "A", false, plain},
+            {"refresh", "Доска, которая сама переходит на форму", "A", false, plain},
+            {"timed", "Доска, которая сама уходит на другую страницу", "A", false, plain},
+            {"buttontext", "Доска с кнопкой без имени", "A", false, with({{"BTSUBMIT", "Войти"}})},
+            {"image", "Доска с кнопкой-картинкой", "A", false, with({{"BTSUBMIT", "Отправить"}})},
+            {"novalue", "Доска со списком городов без значений", "A", false, with({{"FGOROD", "city"}})},
+            {"scriptpost", "Доска, отправляющая форму скриптом", "A", false, plain},
+        };
+    }();
+    return boards;
+}
+
+std::vector<DemoBoard> RealWorldBoardCopies(int count) {
+    std::vector<DemoBoard> copies;
+    for (int i = 0; i < count; ++i) copies.push_back(RealWorldBoards()[i % RealWorldBoards().size()]);
+    return copies;
+}

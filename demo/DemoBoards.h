@@ -24,3 +24,10 @@ std::vector<DemoBoard> DemoBoardCopies(int count);
 // answer at all; a board without an address, one whose address fills all 80 characters of its
 // field (the city board, padded by a query), and a page that reloads itself every second.
 const std::vector<DemoBoard>& FaultBoards();
+// Pages shaped as real boards often are: message boxes on loading and before sending, forms
+// that post into a new window, pages that move on by themselves, <button> and image submit
+// controls, options without values, a form sent by a script without a new page. Each accepts
+// exactly one posting per visit.
+const std::vector<DemoBoard>& RealWorldBoards();
+// N automatic boards taken in turn from the real-world boards.
+std::vector<DemoBoard> RealWorldBoardCopies(int count);

@@ -86,6 +86,33 @@ std::string boardForm(const std::string& slug) {
                "<label>Рубрика <select name=\"category\"><option value=\"1\">Авто</option>"
                "<option value=\"2\">Спорт и отдых</option><option value=\"3\">Недвижимость</option></select></label>"
                "<input type=\"submit\" name=\"send\" value=\"Отправить\"></form>";
+    // Pages shaped as real boards often are.
+    const std::string send = "<input type=\"submit\" name=\"send\" value=\"Отправить\"></form>";
+    if (slug == "alert") return "<script>alert('Добро пожаловать на доску!')</script>" + open + titleAndText + send;
+    if (slug == "alerts") return "<script>for (var i = 1; i <= 100; i++) alert('Сообщение ' + i)</script>" + open + titleAndText + send;
+    if (slug == "confirm")
+        return "<form method=\"post\" action=\"/board/confirm\" onsubmit=\"return confirm('Отправить объявление?')\">" + titleAndText + send;
+    if (slug == "prompt")
+        return "<form method=\"post\" action=\"/board/prompt\" onsubmit=\"this.code.value = prompt('Код города?', '812')\">" +
+               titleAndText + "<input type=\"hidden\" name=\"code\">" + send;
+    if (slug == "blank") return "<form method=\"post\" action=\"/board/blank\" target=\"_blank\">" + titleAndText + send;
+    if (slug == "winopen")
+        return "<form method=\"post\" action=\"/board/winopen\" onsubmit=\"window.open('', 'answer', 'width=400'); this.target = 'answer'\">" +
+               titleAndText + send;
+    if (slug == "refresh" || slug == "timed") return open + titleAndText + send;
+    if (slug == "buttontext") return open + titleAndText + "<button type=\"submit\">\n  Войти\n</button></form>";
+    if (slug == "image")
+        return open + titleAndText +
+               "<input type=\"image\" alt=\"Отправить\" src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></form>";
+    if (slug == "novalue")
+        return open + titleAndText + "<label>Город <select name=\"city\"><option>Санкт-Петербург<option>Москва<option>Новосибирск</select></label>" + send;
+    if (slug == "scriptpost")
+        return "<form id=\"f\" method=\"post\" action=\"/board/scriptpost\">" + titleAndText + send +
+               "<p id=\"done\"></p><script>document.getElementById('f').addEventListener('submit', function (e) {"
+               " e.preventDefault();"
+               " fetch('/board/scriptpost', {method: 'POST', body: new URLSearchParams(new FormData(this))})"
+               "  .then(function () { document.getElementById('done').textContent = 'Спасибо, объявление принято.'; });"
+               "});</script>";
     if (slug == "manual") return open + titleAndText + "<input type=\"submit\" name=\"send\" value=\"Отправить\"></form>";
     if (slug == "nosubmit") return open + titleAndText + "<p>Объявления принимаются по телефону.</p></form>";
     return {};
@@ -147,7 +174,7 @@ void DemoSite::routes() {
 
     s.Get("/", [](const httplib::Request&, httplib::Response& res) {
         std::string list = "<ul>";
-        for (const auto* set : {&DemoBoards(), &FaultBoards()})
+        for (const auto* set : {&DemoBoards(), &RealWorldBoards(), &FaultBoards()})
             for (const DemoBoard& b : *set) {
                 if (b.slug.empty() || b.slug == "long") continue;  // boards of the list, not pages
                 const std::string at = (b.fault ? "/fault/" : "/board/") + b.slug;
@@ -165,7 +192,12 @@ void DemoSite::routes() {
             res.set_content(bytes.toStdString(), "text/html; charset=windows-1251");
             return;
         }
-        res.set_content(page("Подать объявление", form), kHtml);
+        // Pages that move on by themselves before anything is sent: at once, or a moment after loading.
+        std::string head;
+        if (slug == "refresh" && !req.has_param("step")) head = "<meta http-equiv=\"refresh\" content=\"0;url=/board/refresh?step=form\">";
+        if (slug == "timed" && !req.has_param("moved"))
+            head = "<script>addEventListener('load', function () { setTimeout(function () { location.href = '/board/timed?moved=1'; }, 10); });</script>";
+        res.set_content(page("Подать объявление", form, head), kHtml);
     });
 
     const auto posted = [this](const std::string& slug, const httplib::Request& req, httplib::Response& res) {

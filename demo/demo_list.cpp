@@ -13,10 +13,12 @@
 namespace {
 int usage() {
     std::fprintf(stderr,
-                 "usage: adcaster-demo-list DATAFOLDER SITEADDRESS [--faults | --copies N]\n"
+                 "usage: adcaster-demo-list DATAFOLDER SITEADDRESS [--faults | --real | --copies N | --real-copies N]\n"
                  "Writes adcaster.dbf for the demo board site at SITEADDRESS (http://127.0.0.1:PORT/):\n"
-                 "  the demo boards, or --faults the misbehaving servers, or --copies N automatic boards\n"
-                 "  taken in turn from the demo boards that accept a posting.\n");
+                 "  the demo boards, or --faults the misbehaving servers, or --real the boards shaped as\n"
+                 "  real boards often are (message boxes, new windows, pages that move on, ...), or\n"
+                 "  --copies N (--real-copies N) automatic boards taken in turn from the demo (real) boards\n"
+                 "  that accept a posting.\n");
     return 2;
 }
 }  // namespace
@@ -31,11 +33,13 @@ int main(int argc, char** argv) {
     std::vector<DemoBoard> boards = DemoBoards();
     if (args.size() == 4 && args[3] == QLatin1StringView("--faults")) {
         boards = FaultBoards();
-    } else if (args.size() == 5 && args[3] == QLatin1StringView("--copies")) {
+    } else if (args.size() == 4 && args[3] == QLatin1StringView("--real")) {
+        boards = RealWorldBoards();
+    } else if (args.size() == 5 && (args[3] == QLatin1StringView("--copies") || args[3] == QLatin1StringView("--real-copies"))) {
         bool ok = false;
         const int copies = args[4].toInt(&ok);
         if (!ok || copies < 1) return usage();
-        boards = DemoBoardCopies(copies);
+        boards = args[3] == QLatin1StringView("--copies") ? DemoBoardCopies(copies) : RealWorldBoardCopies(copies);
     } else if (args.size() != 3) {
         return usage();
     }

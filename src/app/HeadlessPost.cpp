@@ -2,6 +2,8 @@
 
 #include "TMainForm.h"
 #include "core/AppError.h"
+#include "pageform/PageQuestions.h"
+#include "pageform/WebBrowser.h"
 #include "posting/PostingRun.h"
 
 #include <QCoreApplication>
@@ -34,12 +36,15 @@ int RunHeadlessPost(const HeadlessOptions& o) {
         fileError = true;
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     });
+    // The page's questions are answered at once, and said on standard error.
+    AnsweringQuestions questions([](const QString& text) { std::fprintf(stderr, "adcaster: %s\n", text.toLocal8Bit().constData()); });
     StartOptions start;
     start.dataFolder = o.dataFolder;
     start.adFile = o.adFile;
     TMainForm form(start);
     form.show();  // on the offscreen screen: the engine leaves a never-shown page unfinished
     form.desktopEscape = false;
+    form.browser()->setQuestions(&questions);
     QCoreApplication::processEvents();  // the start message
     DbfTable& boards = form.boards().Table1;
     if (fileError || !boards.Active()) return 2;
@@ -59,6 +64,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
         if (!line.endsWith(QStringLiteral(" - Успешно"))) allPosted = false;
         print(line);
     };
+    form.onWarning = [](const QString& text) { std::fprintf(stderr, "adcaster: %s\n", text.toLocal8Bit().constData()); };
     int status = -1;
     form.showReport = [&] { status = allPosted ? 0 : 1; };
 
@@ -84,7 +90,16 @@ int RunHeadlessPost(const HeadlessOptions& o) {
             return;
         }
         const QString address = boards.AsString(boards.FieldByName(QStringLiteral("WWWADD")));
-        form.onReportLine(address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        if (!run.BoardReported()) {
+            form.onReportLine(address + QStringLiteral(" - Ошибка: доска не ответила за %1 с, пропущена").arg(o.boardTimeoutSeconds));
+        } else if (run.RunStep == PostingRun::StepNext && form.browser()->navigationNumber() < run.AwaitedNavigation()) {
+            // Clicked, and no new page was ever asked for: the page sent the form by a script.
+            std::fprintf(stderr, "adcaster: %s: the form was sent without a new page; going on\n", qPrintable(address.trimmed()));
+        } else {
+            // The board has its line; a page still loading at the limit is not known to be posted.
+            allPosted = allPosted && !form.browser()->loadingNavigation();
+            std::fprintf(stderr, "adcaster: %s: no answer within %d s; going on\n", qPrintable(address.trimmed()), o.boardTimeoutSeconds);
+        }
         guarded([&] { run.ButtonNextClick(); });
     });
     watch.start();

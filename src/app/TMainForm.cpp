@@ -278,8 +278,15 @@ void TMainForm::createPosting() {
     h.stopBrowser = [this] { browser_->Stop(); };
     h.message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
     h.grabEscape = [this](bool on) { hotKey_->setDesktopGrab(on && desktopEscape); };
+    h.navigationNumber = [this] { return browser_->navigationNumber(); };
+    h.warn = [this](const QString& text) {
+        if (onWarning) onWarning(text);
+        else statusBar_->showMessage(text, 15000);
+    };
     posting_ = std::make_unique<PostingRun>(boards_.Table1, boards_.Table2, flags, h);
-    postingStep = [this] { return posting_->DownloadCompleteStep(); };
+    postingStep = [this](int navigation) { return posting_->DownloadCompleteStep(navigation); };
+    connect(browser_, &WebBrowser::PageRefused, this,
+            [this](int navigation, const QString& reason) { posting_->PageRefused(navigation, reason); });
     connect(breaks_->ButtonBreak, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonBreakClick(); }); });
     connect(breaks_->ButtonReload, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonReloadClick(); }); });
     connect(breaks_->ButtonNext, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonNextClick(); }); });
@@ -905,7 +912,7 @@ void TMainForm::ActionFilltxtExecute() {
     RunFill(c, flags.AnyFieldFilled, flags.StepResult);
 }
 
-void TMainForm::WebBrowser1DownloadComplete() {
+void TMainForm::WebBrowser1DownloadComplete(int navigation) {
     gauge1_->hide();
     IdleRefresh();  // the stop button turns yellow again
     QString markup;
@@ -916,7 +923,7 @@ void TMainForm::WebBrowser1DownloadComplete() {
     }
     sourceEdit_->setPlainText(PageSourceLines(markup));
     ListFormFields();
-    if (postingStep && !postingStep()) return;
+    if (postingStep && !postingStep(navigation)) return;
     urls_->setEditText(browser_->LocationURL());
 }
 

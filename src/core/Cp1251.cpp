@@ -64,6 +64,24 @@ bool fits(const QString& text) {
     return true;
 }
 
+QString fitted(const QString& text) {
+    if (fits(text)) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (byteFor(c.unicode()) >= 0) {
+            out += c;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;  // one character, one mark
+        // A letter with an accent that the code page lacks keeps its plain letter.
+        const QString plain = QString(c).normalized(QString::NormalizationForm_D);
+        out += !plain.isEmpty() && plain[0] != c && byteFor(plain[0].unicode()) >= 0 ? plain[0] : QChar(u'?');
+    }
+    return out;
+}
+
 QString decodeTextFile(const QByteArray& bytes) {
     if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
     return decode(bytes);

@@ -11,6 +11,9 @@ QString decode(const QByteArray& bytes);
 // Characters outside the code page become '?'; use fits() first where that would lose text.
 QByteArray encode(const QString& text);
 bool fits(const QString& text);
+// What the code page can hold of a text: accents dropped where the plain letter exists
+// ("Café" gives "Cafe"), any other character outside it replaced by '?'.
+QString fitted(const QString& text);
 
 // A text file in this program's encoding: code page 1251, or UTF-8 when it starts with a
 // byte-order mark. encodeTextFile picks 1251 when the text fits and UTF-8 with a mark otherwise.

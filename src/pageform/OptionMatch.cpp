@@ -146,9 +146,20 @@ int BestOptionMatch(const QStringList& options, const QString& value) {
     return bestCount > 0 ? bestIndex : -1;
 }
 
+QString OptionValue(const QString& option) {
+    const qsizetype gt = option.indexOf(u'>');
+    if (gt < 0 || text::UpperLatin(option.left(gt)).contains(QLatin1StringView("VALUE="))) return OptionValueAttribute(option);
+    // What the page itself sends for such an option: its text, with the blanks of the markup
+    // trimmed and runs of them made one.
+    const qsizetype tag = option.indexOf(u'<', gt);
+    QString caption = decodeReferences(option.mid(gt + 1, tag < 0 ? -1 : tag - gt - 1));
+    caption.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ').replace(u'\f', u' ');
+    return caption.simplified();
+}
+
 QString OptionValueFor(const QString& innerHTML, const QString& value) {
     const QStringList options = OptionTexts(innerHTML);
     if (options.isEmpty()) return {};
     const int best = BestOptionMatch(options, text::UpperLocale(value));
-    return best < 0 ? QString() : OptionValueAttribute(options[best]);
+    return best < 0 ? QString() : OptionValue(options[best]);
 }

@@ -11,6 +11,8 @@ QStringList OptionTexts(const QString& innerHTML);
 // The option's value attribute. A quoted value is taken whole, up to its closing quote, with
 // its character references decoded; an unquoted one ends at a space or the ">".
 QString OptionValueAttribute(const QString& option);
+// The value the option sends: its value attribute, or its text when it has none.
+QString OptionValue(const QString& option);
 // Every character but a space, a Latin letter or a letter А..я becomes a space.
 QString LettersOnly(const QString& text);
 // The words of a text: the part before each first space, the rest cut to 255 characters and

@@ -1,17 +1,29 @@
 #include "WebBrowser.h"
 
+#include "PageQuestionBoxes.h"
 #include "core/AppError.h"
+#include "core/TextOps.h"
 
-#include <QElapsedTimer>
+#include <QAuthenticator>
 #include <QEventLoop>
-#include <QPointer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
-// ---- the page, reporting every navigation before it starts ----
+#include <algorithm>
+#include <utility>
+
+// ---- the page: navigations numbered before they start, the page's questions answered ----
 
 class WebBrowser::EnginePage : public QWebEnginePage {
 public:
@@ -19,73 +31,58 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        Q_UNUSED(type);
-        Q_UNUSED(isMainFrame);
         const QString address = url.toString();
-        browser_->deliver([this, address] { emit browser_->BeforeNavigate2(address); });
+        if (isMainFrame) {
+            const auto kind = type == NavigationTypeTyped      ? NavigationTracker::Kind::Program
+                              : type == NavigationTypeRedirect ? NavigationTracker::Kind::Redirect
+                                                               : NavigationTracker::Kind::Page;
+            if (!browser_->tracker_.requested(address, kind)) return false;
+        }
+        browser_->deliver([b = browser_, address] { emit b->BeforeNavigate2(address); });
         return true;
     }
 
+    void javaScriptAlert(const QUrl&, const QString& text) override {
+        browser_->withDialog([&] {
+            browser_->questions_->alert(where(), text);
+            return true;
+        });
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& text) override {
+        return browser_->withDialog([&] { return browser_->questions_->confirm(where(), text); });
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& text, const QString& defaultValue, QString* result) override {
+        QString answer = defaultValue;
+        const bool given = browser_->withDialog([&] { return browser_->questions_->prompt(where(), text, answer); });
+        if (given && result) *result = answer;
+        return given;
+    }
+
 private:
+    QString where() const { return url().toString(); }
     WebBrowser* browser_;
 };
 
-// ---- the document: small script functions of ours, run in an isolated world ----
+// ---- the document: the functions of scripts/page.js, run in an isolated world ----
 
 namespace {
 
-// Wraps a script body so that it always answers: {ok: true, v: ...} or {ok: false, err: ...}.
-QString wrapped(const QString& body) {
-    return QStringLiteral("(function(){ 'use strict';"
-                          " var G = function(proto, name) { return Object.getOwnPropertyDescriptor(proto, name).get; };"
-                          " var S = function(v) { return v === undefined || v === null ? '' : String(v); };"
-                          " try { %1 } catch (e) { return {ok: false, err: String(e)}; } })()")
-        .arg(body);
+// The functions' definitions, compiled in from scripts/page.js.
+const QString& pageLibrary() {
+    static const QString source = [] {
+        QFile file(QStringLiteral(":/pageform/page.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return source;
 }
 
-// The walks over the controls, defined once in each document's isolated world (a call then
-// sends only its arguments, not the code). Each walks a snapshot of the controls; writes,
-// checks and file boxes visit only the form controls bearing the name (the document's own
-// index of names), the click walk visits every control of every form in document order.
-// Writes keep their count when an error stops them; the click walk raises it.
-QString walkLibrary() {
-    return QStringLiteral(
-        "var len = G(HTMLCollection.prototype, 'length'), item = HTMLCollection.prototype.item;"
-        "var elements = G(HTMLFormElement.prototype, 'elements');"
-        "var nlen = G(NodeList.prototype, 'length'), nitem = NodeList.prototype.item;"
-        "var fire = function(el) { el.dispatchEvent(new Event('input', {bubbles: true}));"
-        "                          el.dispatchEvent(new Event('change', {bubbles: true})); };"
-        "var lower = function(t) { return t.replace(/[A-Z]/g, function(c) { return c.toLowerCase(); }); };"
-        "var actions = {"
-        " write: function(el, name, a) { if (S(el.name) !== name) return false; el.value = a[0]; fire(el); return true; },"
-        " radio: function(el, name, a) { if (S(el.name) !== name || S(el.value) !== a[0]) return false;"
-        "                                el.checked = true; fire(el); return true; },"
-        " file: function(el, name, a) { if (S(el.name) !== name || S(el.type) !== 'file') return false;"
-        "   var raw = atob(a[0]), data = new Uint8Array(raw.length);"
-        "   for (var k = 0; k < raw.length; k++) data[k] = raw.charCodeAt(k);"
-        "   var box = new DataTransfer(); box.items.add(new File([data], a[1], {type: a[2]}));"
-        "   el.files = box.files; fire(el); return true; },"
-        " click: function(el, name) { if (S(el.name) !== name && !(lower(S(el.type)) === 'submit' && lower(S(el.value)) === name))"
-        "   return false; HTMLElement.prototype.click.call(el); return true; }"
-        "};"
-        "globalThis.__adcasterWalk = function(kind, name, a) {"
-        " var nf = len.call(Document.prototype.getElementsByTagName.call(document, 'FORM')), n = 0, all = [];"
-        " if (nf === 0) return {ok: true, forms: 0, done: 0};"
-        " if (kind === 'click') {"
-        "  var forms = G(Document.prototype, 'forms').call(document);"
-        "  for (var i = 0, f = len.call(forms); i < f; i++) {"
-        "   var controls = elements.call(item.call(forms, i));"
-        "   for (var j = 0, c = len.call(controls); j < c; j++) all.push(item.call(controls, j));"
-        "  }"
-        " } else {"
-        "  var named = Document.prototype.getElementsByName.call(document, name);"
-        "  for (var i = 0, c = nlen.call(named); i < c; i++) { var x = nitem.call(named, i); if (x.form) all.push(x); }"
-        " }"
-        " try { for (var k = 0; k < all.length; k++) if (actions[kind](all[k], name, a)) n++; }"
-        " catch (e) { if (kind === 'click') throw e; return {ok: true, forms: nf, done: n, err: String(e)}; }"
-        " return {ok: true, forms: nf, done: n};"
-        "};"
-        "return {ok: true};");
+// Wraps a call so that it always answers: {ok: true, ...}, {ok: false, err: ...}, or
+// {ok: false, missing: true} when the document has no functions of ours yet.
+QString wrapped(const QString& body) {
+    return QStringLiteral("(function(){ 'use strict'; var A = globalThis.__adcaster;"
+                          " if (!A) return {ok: false, missing: true};"
+                          " try { %1 } catch (e) { return {ok: false, err: String(e)}; } })()")
+        .arg(body);
 }
 
 }  // namespace
@@ -95,33 +92,10 @@ public:
     EngineDocument(WebBrowser* browser) : browser_(browser) {}
     int timeoutMs = 10000;
 
-    int FormCount() override {
-        const QVariantMap r = call(QStringLiteral(
-            "var forms = Document.prototype.getElementsByTagName.call(document, 'FORM');"
-            "return {ok: true, v: G(HTMLCollection.prototype, 'length').call(forms)};"));
-        return r.value(QStringLiteral("v")).toInt();
-    }
+    int FormCount() override { return call(QStringLiteral("return {ok: true, v: A.formCount()};")).value(QStringLiteral("v")).toInt(); }
 
     FormControls Controls() override {
-        // Forms and controls are read through the prototypes' own getters, so a control named
-        // "length" or "elements", or a form named "forms", cannot hide anything.
-        const QVariantMap r = call(QStringLiteral(
-            "var rows = [];"
-            "try {"
-            " var len = G(HTMLCollection.prototype, 'length'), item = HTMLCollection.prototype.item;"
-            " var elements = G(HTMLFormElement.prototype, 'elements');"
-            " var forms = G(Document.prototype, 'forms').call(document);"
-            " for (var i = 0, nf = len.call(forms); i < nf; i++) {"
-            "  var controls = elements.call(item.call(forms, i));"
-            "  for (var j = 0, nc = len.call(controls); j < nc; j++) {"
-            "   var el = item.call(controls, j), row = [];"
-            "   rows.push(row);"
-            "   row.push(S(el.name)); row.push(S(el.type)); row.push(S(el.tagName));"
-            "   row.push(S(el.value)); row.push(S(el.innerHTML));"
-            "  }"
-            " }"
-            " return {ok: true, rows: rows};"
-            "} catch (e) { return {ok: true, rows: rows, partial: String(e)}; }"));
+        const QVariantMap r = call(QStringLiteral("return A.controls();"));
         FormControls out;
         for (const QVariant& v : r.value(QStringLiteral("rows")).toList()) {
             const QVariantList cells = v.toList();
@@ -146,8 +120,7 @@ public:
     }
 
     int ReadyState() override {
-        const QVariantMap r = call(QStringLiteral("return {ok: true, v: S(G(Document.prototype, 'readyState').call(document))};"));
-        const QString state = r.value(QStringLiteral("v")).toString();
+        const QString state = call(QStringLiteral("return {ok: true, v: A.readyState()};")).value(QStringLiteral("v")).toString();
         if (state == QLatin1StringView("complete")) return 4;
         if (state == QLatin1StringView("interactive")) return 3;
         if (state == QLatin1StringView("loading")) return 1;
@@ -176,22 +149,12 @@ private:
     PageWalk walk(const QString& kind, const QString& name, const QStringList& arguments) {
         QStringList literals;
         for (const QString& a : arguments) literals << jsString(a);
-        const QString body = QStringLiteral("if (typeof globalThis.__adcasterWalk !== 'function') return {ok: false, missing: true};"
-                                            "return globalThis.__adcasterWalk(%1, %2, [%3]);")
-                                 .arg(jsString(kind), jsString(name), literals.join(u','));
-        QVariantMap r = call(body, true);
-        if (r.value(QStringLiteral("missing")).toBool()) {
-            call(walkLibrary());
-            r = call(body);
-        }
+        const QVariantMap r = call(QStringLiteral("return A.walk(%1, %2, [%3]);").arg(jsString(kind), jsString(name), literals.join(u',')));
         return {r.value(QStringLiteral("forms")).toInt(), r.value(QStringLiteral("done")).toInt(), r.value(QStringLiteral("err")).toString()};
     }
 
     void setBodyStyle(const QString& property, const QString& value) {
-        call(QStringLiteral("var b = G(Document.prototype, 'body').call(document);"
-                            "if (b) G(HTMLElement.prototype, 'style').call(b)[%1] = %2;"
-                            "return {ok: true};")
-                 .arg(jsString(property), jsString(value)));
+        call(QStringLiteral("A.bodyStyle(%1, %2); return {ok: true};").arg(jsString(property), jsString(value)));
     }
 
     static QString jsString(const QString& s) {
@@ -207,9 +170,10 @@ private:
     }
 
     // Runs one call, letting the browser work (but no user input) until it answers or the time
-    // limit passes. Browser events that arrive meanwhile are held and delivered afterwards.
-    // A call made while a document is being committed can be lost by the engine; when the load
-    // ends before the answer came, the call is made once more, on the finished document.
+    // limit passes; the time a page's message box stays open does not count. Browser events
+    // that arrive meanwhile are held and delivered afterwards. A call made while a document is
+    // being committed can be lost by the engine; when the load ends before the answer came, the
+    // call is made once more, on the finished document.
     void wait(const std::function<void(const std::function<void()>&)>& start) {
         struct State {
             QEventLoop loop;
@@ -219,6 +183,8 @@ private:
         browser_->holdEvents();
         QElapsedTimer clock;
         clock.start();
+        const qint64 dialogsBefore = browser_->pageDialogTime();
+        const auto remaining = [&] { return timeoutMs - (clock.elapsed() - (browser_->pageDialogTime() - dialogsBefore)); };
         bool done = false;
         for (int attempt = 0; attempt < 2 && !done; ++attempt) {
             auto state = std::make_shared<State>();
@@ -235,7 +201,14 @@ private:
                                                         s->loadEnded = true;
                                                         s->loop.quit();
                                                     });
-                QTimer::singleShot(std::max<qint64>(1, timeoutMs - clock.elapsed()), &state->loop, [s = state.get()] { s->loop.quit(); });
+                QTimer limit;
+                limit.setSingleShot(true);
+                QObject::connect(&limit, &QTimer::timeout, &state->loop, [&, s = state.get()] {
+                    const qint64 left = remaining();
+                    if (browser_->pageDialogOpen() || left > 0) limit.start(int(std::clamp<qint64>(left, 50, 1000)));
+                    else s->loop.quit();
+                });
+                limit.start(int(std::max<qint64>(1, remaining())));
                 state->loop.exec(QEventLoop::ExcludeUserInputEvents);
                 QObject::disconnect(ended);
                 if (!state->done && state->loadEnded) graceForLateAnswer(state);
@@ -255,23 +228,29 @@ private:
         state->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
-    // `mayBeMissing`: an answer that says the walks are not defined yet is returned, not raised.
-    QVariantMap call(const QString& body, bool mayBeMissing = false) {
-        QVariantMap answer;
+    QVariantMap call(const QString& body) {
+        QVariantMap answer = run(body);
+        if (answer.value(QStringLiteral("missing")).toBool()) {
+            // A document that came without our functions (an error page, say) gets them now.
+            run(pageLibrary(), false);
+            answer = run(body);
+        }
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            throw AppError(QStringLiteral("The browser raised an error: %1")
+                               .arg(answer.value(QStringLiteral("err"), QStringLiteral("no answer from the page")).toString()));
+        return answer;
+    }
+
+    QVariantMap run(const QString& script, bool wrap = true) {
         auto holder = std::make_shared<QVariant>();
         wait([&, holder](const std::function<void()>& done) {
-            browser_->page()->runJavaScript(wrapped(body), QWebEngineScript::ApplicationWorld,
+            browser_->page()->runJavaScript(wrap ? wrapped(script) : script, QWebEngineScript::ApplicationWorld,
                                             [holder, done](const QVariant& v) {
                                                 *holder = v;
                                                 done();
                                             });
         });
-        answer = holder->toMap();
-        if (mayBeMissing && answer.value(QStringLiteral("missing")).toBool()) return answer;
-        if (!answer.value(QStringLiteral("ok")).toBool())
-            throw AppError(QStringLiteral("The browser raised an error: %1")
-                               .arg(answer.value(QStringLiteral("err"), QStringLiteral("no answer from the page")).toString()));
-        return answer;
+        return holder->toMap();
     }
 
     WebBrowser* browser_;
@@ -281,25 +260,32 @@ private:
 
 WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     setObjectName(QStringLiteral("WebBrowser1"));
+    clock_.start();
     page_ = new EnginePage(this);
     setPage(page_);
     document_ = std::make_unique<EngineDocument>(this);
-    // The walks are in place before any script of the page runs; a document that came without
-    // them (an error page, say) gets them on first use.
-    QWebEngineScript walks;
-    walks.setName(QStringLiteral("adcaster-walks"));
-    walks.setSourceCode(wrapped(walkLibrary()));
-    walks.setWorldId(QWebEngineScript::ApplicationWorld);
-    walks.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    walks.setRunsOnSubFrames(false);
-    page_->scripts().insert(walks);
+    ownQuestions_ = std::make_unique<PageQuestionBoxes>(this);
+    questions_ = ownQuestions_.get();
+    // Our functions are in place before any script of the page runs.
+    QWebEngineScript library;
+    library.setName(QStringLiteral("adcaster-page"));
+    library.setSourceCode(pageLibrary());
+    library.setWorldId(QWebEngineScript::ApplicationWorld);
+    library.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    library.setRunsOnSubFrames(false);
+    page_->scripts().insert(library);
+    deferredLoadTimer_ = new QTimer(this);
+    deferredLoadTimer_->setSingleShot(true);
+    connect(deferredLoadTimer_, &QTimer::timeout, this, [this] {
+        // The stopped load never reported its end: load anyway.
+        const QUrl url = std::exchange(deferredLoad_, QUrl());
+        if (!url.isEmpty()) startLoad(url);
+    });
     connect(page_, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoading);
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        // The main document of the newest navigation is committed.
-        const int nav = navigation_;
         const QString address = url.toString();
-        navigationUrl_ = address;  // a redirection moves the navigation to its new address
-        deliver([this, address] { emit NavigateComplete2(address); }, nav);
+        tracker_.committed(address);
+        deliver([this, address] { emit NavigateComplete2(address); }, tracker_.current());
     });
     connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
         deliver([this, progress] { emit ProgressChange(progress, 100); });
@@ -310,6 +296,52 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& link) {
         deliver([this, link] { emit StatusTextChange(link); });
     });
+    // Whatever still asks for a new window opens in this view; a second page is never opened.
+    connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        const QUrl url = request.requestedUrl();
+        // An empty window (about:blank, or about:blank#blocked for a popup without a click) is nothing
+        // to show, and loading it would cut off the form that the page is sending.
+        if (url.isEmpty() || url.scheme() == QLatin1StringView("about")) return;
+        QMetaObject::invokeMethod(this, [this, url] { guarded([&] { Navigate(url.toString()); }); }, Qt::QueuedConnection);
+    });
+    connect(page_, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
+        QWebEngineCertificateError answer = error;
+        const QString address = error.url().toString();
+        if (!error.isOverridable()) {
+            answer.rejectCertificate();
+            refused(QStringLiteral("сертификат сайта не прошел проверку"));
+            return;
+        }
+        answer.defer();
+        if (withDialog([&] { return questions_->acceptCertificate(address, error.description()); })) {
+            answer.acceptCertificate();
+        } else {
+            answer.rejectCertificate();
+            refused(QStringLiteral("сертификат сайта не принят"));
+        }
+    });
+    const auto authenticate = [this](const QUrl& url, QAuthenticator* authenticator, const QString& realm) {
+        QString user = authenticator->user(), password;
+        if (withDialog([&] { return questions_->login(url.toString(), realm, user, password); })) {
+            authenticator->setUser(user);
+            authenticator->setPassword(password);
+            return;
+        }
+        *authenticator = QAuthenticator();  // no login: the engine shows its refusal
+        refused(QStringLiteral("сайт требует входа"));
+    };
+    connect(page_, &QWebEnginePage::authenticationRequired, this, [authenticate](const QUrl& url, QAuthenticator* a) {
+        authenticate(url, a, a->realm());
+    });
+    connect(page_, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [authenticate](const QUrl& url, QAuthenticator* a, const QString& proxy) { authenticate(url, a, proxy); });
+    connect(page_->profile(), &QWebEngineProfile::downloadRequested, this, &WebBrowser::onDownload);
+    connect(page_, &QWebEnginePage::printRequested, this, [this] {
+        if (!withDialog([&] { return questions_->print(LocationURL()); })) return;
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) print(&printer);
+    });
 }
 
 WebBrowser::~WebBrowser() = default;
@@ -318,36 +350,54 @@ Page& WebBrowser::document() { return *document_; }
 
 void WebBrowser::setCallTimeout(int ms) { document_->timeoutMs = ms; }
 
+void WebBrowser::setQuestions(PageQuestions* questions) { questions_ = questions ? questions : ownQuestions_.get(); }
+
+qint64 WebBrowser::pageDialogTime() const { return dialogTime_ + (dialogDepth_ > 0 ? clock_.elapsed() - dialogOpenedAt_ : 0); }
+
+void WebBrowser::refused(const QString& reason) {
+    const int navigation = tracker_.current();
+    deliver([this, navigation, reason] { emit PageRefused(navigation, reason); }, navigation);
+}
+
 void WebBrowser::onLoading(const QWebEngineLoadingInfo& info) {
+    const QString address = info.url().toString();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        if (!ownNavigationPending_) {
-            ++navigation_;  // a navigation the page started itself (a form, a link, a script)
-            completionsSent_ = 0;
-        }
-        ownNavigationPending_ = false;
-        navigationUrl_ = info.url().toString();
-        busy_ = true;
+        tracker_.loadStarted(address);
         deliver([this] { emit DownloadBegin(); });
         return;
     }
-    // Finished, failed or stopped. A load that a newer navigation replaced reports the old
-    // address: its completion is not the newest navigation's.
-    const bool newest =
-        info.url().toString() == navigationUrl_ || info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-    if (!newest) return;
-    busy_ = false;
-    // Both completions of the navigation come when its loading has ended: the address can change
-    // before a form's request has even been sent, so an earlier first completion could let the
-    // posting run move on and cancel the posting.
-    const int nav = navigation_;
-    completion(nav, 1);
-    completion(nav, 2);
+    const NavigationTracker::End how = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? NavigationTracker::End::Succeeded
+                                       : info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? NavigationTracker::End::Stopped
+                                                                                                   : NavigationTracker::End::Failed;
+    const int navigation = tracker_.loadEnded(address, how);
+    if (!deferredLoad_.isEmpty()) {
+        // The load stopped for a navigation of the program has ended: that one starts now.
+        deferredLoadTimer_->stop();
+        startLoad(std::exchange(deferredLoad_, QUrl()));
+    }
+    if (navigation) completions(navigation);
 }
 
-void WebBrowser::completion(int navigation, int stage) {
-    if (navigation != navigation_ || completionsSent_ >= stage) return;
-    completionsSent_ = stage;
-    deliver([this] { emit DownloadComplete(); }, navigation);
+void WebBrowser::onDownload(QWebEngineDownloadRequest* download) {
+    if (download->page() != page_) return;  // the profile is shared: another page's download
+    const int navigation = tracker_.turnedIntoDownload();
+    if (navigation) completions(navigation);
+    const QString path = withDialog([&] { return questions_->downloadTo(download->url().toString(), download->suggestedFileName()); });
+    if (path.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo file(path);
+    download->setDownloadDirectory(file.absolutePath());
+    download->setDownloadFileName(file.fileName());
+    download->accept();
+}
+
+void WebBrowser::completions(int navigation) {
+    // Both completions come when the navigation's loading has ended: the address can change
+    // before a form's request has even been sent, so an earlier first completion could let the
+    // posting run move on and cancel the posting.
+    for (int stage = 0; stage < 2; ++stage) deliver([this, navigation] { emit DownloadComplete(navigation); }, navigation);
 }
 
 void WebBrowser::deliver(std::function<void()> event, int navigation) {
@@ -367,7 +417,7 @@ void WebBrowser::flush() {
     flushPosted_ = false;
     while (holdDepth_ == 0 && !held_.isEmpty()) {
         Held next = held_.dequeue();
-        if (next.navigation && next.navigation != navigation_) continue;  // replaced by a newer navigation
+        if (next.navigation && tracker_.replaced(next.navigation)) continue;  // a newer navigation took its place
         holdEvents();  // one event at a time: what arrives during a handler waits for its end
         guarded(next.event);
         releaseEvents();
@@ -382,16 +432,28 @@ void WebBrowser::releaseEvents() {
 }
 
 void WebBrowser::Navigate(const QString& address) {
-    const QUrl url = QUrl::fromUserInput(address);
-    if (!url.isValid() || url.isEmpty()) return;  // an empty address opens nothing
-    // The new navigation counts from now: completions of the old one still waiting in the queue
-    // are dropped, and cannot be taken for the new page's.
-    ++navigation_;
-    completionsSent_ = 0;
-    navigationUrl_ = url.toString();
-    ownNavigationPending_ = true;
-    load(url);
+    if (text::IsBlank(address)) return;  // an empty address opens nothing
+    QUrl url = QUrl::fromUserInput(text::Trim(address));
+    // An address the engine cannot open (a blank in the host, another scheme) opens a blank page:
+    // a failed navigation, which still ends with its completions.
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                        QStringLiteral("about")};
+    if (!url.isValid() || url.host().contains(u' ') || !schemes.contains(url.scheme().toLower()))
+        url = QUrl(QStringLiteral("about:blank"));
+    // A load that still runs is stopped first; the new one starts when it has ended, so that the
+    // old load's last events cannot be taken for the new one's.
+    const bool stopFirst = tracker_.loading() && !tracker_.programPending();
+    tracker_.programNavigation(url.toString());
+    if (stopFirst) {
+        deferredLoad_ = url;
+        deferredLoadTimer_->start(1000);
+        stop();
+        return;
+    }
+    startLoad(url);
 }
+
+void WebBrowser::startLoad(const QUrl& url) { load(url); }
 void WebBrowser::GoBack() { back(); }
 void WebBrowser::GoForward() { forward(); }
 void WebBrowser::Stop() { stop(); }

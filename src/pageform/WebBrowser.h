@@ -4,16 +4,24 @@
 //
 // Events are delivered one at a time: while an event handler or a page call runs, further
 // browser events are held and delivered after it, so nothing re-enters the code that waits.
-// Download-complete comes twice per navigation, both when loading has finished (failed loads and
-// error pages included); a completion of a navigation that a newer one has replaced is dropped.
+// Every main-frame navigation has a serial (see NavigationTracker); download-complete comes
+// twice per navigation, both when its loading has ended (failed loads, error pages and answers
+// that turn into downloads included), and carries the serial. A completion of a navigation
+// that a newer one has replaced is dropped.
+#include "NavigationTracker.h"
 #include "Page.h"
 
+#include <QElapsedTimer>
 #include <QQueue>
+#include <QUrl>
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
 
+class PageQuestions;
 class QWebEngineLoadingInfo;
+class QWebEngineDownloadRequest;
+class QTimer;
 
 class WebBrowser : public QWebEngineView {
     Q_OBJECT
@@ -22,17 +30,25 @@ public:
     ~WebBrowser() override;
 
     Page& document();
-    // The time limit of one page call.
+    // The time limit of one page call; the time a page's own message box is open is not counted.
     void setCallTimeout(int milliseconds);
+    // Who answers the page's questions; the window's boxes unless set.
+    void setQuestions(PageQuestions* questions);
 
     void Navigate(const QString& address);
     void GoBack();
     void GoForward();
     void Stop();
-    bool Busy() const { return busy_; }
+    bool Busy() const { return tracker_.loading() != 0; }
     QString LocationURL() const;
     int ReadyState();
-    int navigationNumber() const { return navigation_; }
+    // The newest navigation's serial: completions of later serials answer what happens after now.
+    int navigationNumber() const { return tracker_.newest(); }
+    // The serial of the navigation still loading, or 0.
+    int loadingNavigation() const { return tracker_.loading(); }
+    bool pageDialogOpen() const { return dialogDepth_ > 0; }
+    // Milliseconds spent so far with a page's message box open.
+    qint64 pageDialogTime() const;
 
     // Holds events while the caller works with the page; every hold ends with a release.
     void holdEvents();
@@ -42,22 +58,41 @@ signals:
     void BeforeNavigate2(const QString& address);
     void NavigateComplete2(const QString& address);
     void DownloadBegin();
-    void DownloadComplete();
+    void DownloadComplete(int navigation);
     void ProgressChange(int progress, int maximum);
     void TitleChange(const QString& title);
     void StatusTextChange(const QString& text);
+    // The navigation's page was refused: a certificate not accepted, a login not given.
+    void PageRefused(int navigation, const QString& reason);
 
 private:
     void deliver(std::function<void()> event, int navigation = 0);
     void flush();
     void postFlush();
-    void completion(int navigation, int stage);
+    void completions(int navigation);
     void onLoading(const QWebEngineLoadingInfo& info);
+    void onDownload(QWebEngineDownloadRequest* download);
+    void startLoad(const QUrl& url);
+    void refused(const QString& reason);
+    // Runs a page's message box, with the page call's clock paused meanwhile.
+    template <class F>
+    auto withDialog(F&& ask) {
+        if (dialogDepth_++ == 0) dialogOpenedAt_ = clock_.elapsed();
+        struct Closing {
+            WebBrowser* b;
+            ~Closing() {
+                if (--b->dialogDepth_ == 0) b->dialogTime_ += b->clock_.elapsed() - b->dialogOpenedAt_;
+            }
+        } closing{this};
+        return ask();
+    }
 
     class EnginePage;
     class EngineDocument;
     EnginePage* page_ = nullptr;
     std::unique_ptr<EngineDocument> document_;
+    std::unique_ptr<PageQuestions> ownQuestions_;
+    PageQuestions* questions_ = nullptr;
     struct Held {
         std::function<void()> event;
         int navigation;  // 0: not tied to a navigation
@@ -65,9 +100,11 @@ private:
     QQueue<Held> held_;
     int holdDepth_ = 0;
     bool flushPosted_ = false;
-    bool busy_ = false;
-    int navigation_ = 0;         // the newest navigation
-    int completionsSent_ = 0;    // of the newest navigation: 0, 1 or 2
-    bool ownNavigationPending_ = false;  // Navigate() was called and its load has not started yet
-    QString navigationUrl_;
+    NavigationTracker tracker_;
+    QUrl deferredLoad_;  // loaded once the load being stopped has ended
+    QTimer* deferredLoadTimer_ = nullptr;
+    QElapsedTimer clock_;
+    int dialogDepth_ = 0;
+    qint64 dialogTime_ = 0;
+    qint64 dialogOpenedAt_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "PostingRun.h"
 
+#include "core/AppError.h"
+#include "core/Cp1251.h"
 #include "core/TextOps.h"
 
 #include <QDate>
@@ -59,8 +61,37 @@ void PostingRun::ActionExecuteExecute() {
     RunStep = StepOpen;
     RunBoardID = text::Trim(field("ID")).toInt();
     RunAdTitle = host_.adTitle().left(255);
+    boardReported_ = false;
+    openBoard();
+    if (!flags_.StepResult) reportLine(host_.message(QStringLiteral("msgErr1")));
+}
+
+void PostingRun::openBoard() {
     host_.openAddress(text::Trim(field("WWWADD")));  // the field's fill is no part of the address
-    if (!flags_.StepResult) host_.reportLine(paddedAddress() + host_.message(QStringLiteral("msgErr1")));
+    awaited_ = host_.navigationNumber();
+}
+
+void PostingRun::reportLine(const QString& suffix) {
+    boardReported_ = true;
+    host_.reportLine(paddedAddress() + suffix);
+}
+
+void PostingRun::writeReportRow() {
+    // The posting has happened whatever becomes of its row: a row that cannot be written is
+    // told about, and the run goes on as after any posting.
+    try {
+        report_.Append();
+        report_.SetAsInteger(report_.FieldByName(QStringLiteral("ID")), RunBoardID);
+        report_.SetAsDateTime(report_.FieldByName(QStringLiteral("DATEBEG")), QDate::currentDate());
+        report_.SetAsString(report_.FieldByName(QStringLiteral("NAME")), cp1251::fitted(RunAdTitle));
+        report_.Post();
+    } catch (const AppError& e) {
+        try {
+            report_.Cancel();
+        } catch (const AppError&) {
+        }
+        host_.warn(QStringLiteral("The report row of board %1 was not written: %2").arg(RunBoardID).arg(e.message()));
+    }
 }
 
 void PostingRun::nextBoard() {
@@ -68,8 +99,9 @@ void PostingRun::nextBoard() {
     ActionExecuteExecute();
 }
 
-bool PostingRun::DownloadCompleteStep() {
+bool PostingRun::DownloadCompleteStep(int navigation) {
     if (!RunActive) return true;
+    if (navigation < awaited_) return true;  // a page from before the board's own navigation or click
     host_.processEvents();
     if (flags_.BreakRequested) {
         EndRun();
@@ -82,17 +114,17 @@ bool PostingRun::DownloadCompleteStep() {
     case StepFill: {
         host_.showBreakWindow(true);
         host_.fill();
+        // What the click starts is the posting's answer: only navigations from now on count.
+        const int answer = host_.navigationNumber() + 1;
         flags_.StepResult = host_.clickSubmit(text::Trim(field("BTSUBMIT")));
         if (!flags_.StepResult) {
-            report_.Append();
-            report_.SetAsInteger(report_.FieldByName(QStringLiteral("ID")), RunBoardID);
-            report_.SetAsDateTime(report_.FieldByName(QStringLiteral("DATEBEG")), QDate::currentDate());
-            report_.SetAsString(report_.FieldByName(QStringLiteral("NAME")), RunAdTitle);
-            report_.Post();
-            host_.reportLine(paddedAddress() + QStringLiteral(" - Успешно"));
+            // Once clicked, the board is posted: nothing after this point may post it again.
+            awaited_ = answer;
             RunStep = StepNext;
+            reportLine(QStringLiteral(" - Успешно"));
+            writeReportRow();
         } else if (flags_.AnyFieldFilled) {
-            host_.reportLine(paddedAddress() + QStringLiteral(" - Ошибка: нет кнопки submit"));
+            reportLine(QStringLiteral(" - Ошибка: нет кнопки submit"));
             nextBoard();
         }
         return true;
@@ -109,9 +141,16 @@ void PostingRun::ButtonBreakClick() {
     flags_.BreakRequested = true;
 }
 
+void PostingRun::PageRefused(int navigation, const QString& reason) {
+    if (!RunActive || navigation < awaited_ || boardReported_) return;
+    reportLine(QStringLiteral(" - Ошибка: ") + reason);
+    host_.stopBrowser();
+    nextBoard();
+}
+
 void PostingRun::ButtonReloadClick() {
     host_.stopBrowser();
-    host_.openAddress(text::Trim(field("WWWADD")));
+    openBoard();
 }
 
 void PostingRun::ButtonNextClick() {

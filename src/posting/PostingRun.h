@@ -24,6 +24,8 @@ struct PostingHost {
     std::function<void()> stopBrowser;
     std::function<QString(const QString& key)> message;  // section MESSAGE
     std::function<void(bool on)> grabEscape;             // the desktop-wide Esc while the run lasts
+    std::function<int()> navigationNumber;               // the browser's newest navigation
+    std::function<void(const QString& text)> warn;       // a problem that does not stop the run
 };
 
 class PostingRun {
@@ -38,9 +40,18 @@ public:
     QString RunAdTitle;
 
     void ActionExecuteExecute();
-    // The run's part of every completed download. False when it ended the run at a break
-    // request (the handler then stops without updating the address box).
-    bool DownloadCompleteStep();
+    // The run's part of every completed download of navigation `navigation`. Only pages opened
+    // for the current board count: those of its own navigation or of what followed its click.
+    // False when it ended the run at a break request (the handler then stops without updating
+    // the address box).
+    bool DownloadCompleteStep(int navigation);
+    // The browser refused the page (a certificate, a login): the board gets its line and the
+    // run goes on with the next one.
+    void PageRefused(int navigation, const QString& reason);
+    // Whether the current board has its report line already.
+    bool BoardReported() const { return boardReported_; }
+    // The first navigation whose completions the run takes for the current board.
+    int AwaitedNavigation() const { return awaited_; }
     void ButtonBreakClick();
     void ButtonReloadClick();
     void ButtonNextClick();
@@ -50,9 +61,14 @@ private:
     QString field(const char* name) const;
     QString paddedAddress() const;
     void nextBoard();
+    void openBoard();
+    void reportLine(const QString& suffix);
+    void writeReportRow();
 
     DbfTable& boards_;
     DbfTable& report_;
     SharedFlags& flags_;
     PostingHost host_;
+    int awaited_ = 0;
+    bool boardReported_ = false;
 };

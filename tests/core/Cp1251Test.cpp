@@ -35,3 +35,22 @@ TEST(Cp1251, TextOutsideTheCodePageFallsBackToUtf8WithMark) {
     EXPECT_EQ(cp1251::decodeTextFile(file), greek);
     EXPECT_EQ(cp1251::decodeTextFile(cp1251::encodeTextFile(cyrillic)), cyrillic);
 }
+
+TEST(Cp1251, FittedKeepsWhatTheCodePageCanHold) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Продам велосипед", "Продам велосипед"},  // fits: unchanged
+        {"Café crème", "Cafe creme"},               // accents without a letter of their own
+        {"Ёлка ё", "Ёлка ё"},                       // in the code page as they are
+        {"Łódź", "?odz"},                           // Ł has no plain form; ó and ź have
+        {"日本 €5", "?? €5"},                        // no such letters; the euro sign is there
+        {"a😀b", "a?b"},                            // one mark for a character beyond 16 bits
+    };
+    for (const auto& c : cases) {
+        const QString out = cp1251::fitted(QString::fromUtf8(c.in));
+        EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_TRUE(cp1251::fits(out)) << c.in;
+    }
+}

@@ -176,8 +176,7 @@ TEST_F(PostDemo, FailingServersAreReportedAndTheRunGoesOn) {
         address("fault/close") + cannotOpen,
         address("fault/500") + cannotOpen,
         address("fault/loop") + cannotOpen,
-        address("fault/silent") + cannotOpen,  // the address check gave up
-        address("fault/silent") + QStringLiteral(" - Ошибка: доска не ответила за 2 с, пропущена"),
+        address("fault/silent") + cannotOpen,  // the address check gave up; no second line at the limit
         QString(80, u' ') + cannotOpen,  // a board without an address
         (siteAddress() + QStringLiteral("board/city?pad=")).leftJustified(80, u'x') + QStringLiteral(" - Успешно"),  // no room for a blank
         address("fault/reload") + QStringLiteral(" - Успешно"),
@@ -190,6 +189,64 @@ TEST_F(PostDemo, FailingServersAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(ads[0].board, "city");
     EXPECT_EQ(ads[1].board, "reload");
     EXPECT_EQ(reportRows().size(), 2);
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("fault/silent: no answer within 2 s"))) << r.errors.toStdString();
+}
+
+// Pages shaped as real boards often are, all in one run without a screen.
+TEST_F(PostDemo, RealWorldPagesArePostedOnceEachAndTheRunEnds) {
+    writeList({QStringLiteral("--real")});
+    const RunResult r = post({QStringLiteral("--board-timeout"), QStringLiteral("3")});
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    const std::string title = kTitle.toStdString();
+    struct Kind {
+        const char* slug;
+        const char* said;  // what standard error tells of the board, if anything
+        const char* field = nullptr;
+        const char* value = nullptr;
+    } kinds[] = {
+        {"alert", "message \"Добро пожаловать на доску!\": OK"},
+        {"alerts", "message \"Сообщение 100\": OK"},
+        {"confirm", "question \"Отправить объявление?\": OK"},
+        {"prompt", "prompt \"Код города?\": \"812\"", "code", "812"},
+        {"blank", nullptr},
+        {"winopen", nullptr},
+        {"refresh", nullptr},
+        {"timed", nullptr},
+        {"buttontext", nullptr},
+        {"image", nullptr, "x", "0"},
+        {"novalue", nullptr, "city", "Москва"},
+        {"scriptpost", "the form was sent without a new page"},
+    };
+    QStringList expected;
+    for (const Kind& k : kinds) expected << address((std::string("board/") + k.slug).c_str()) + QStringLiteral(" - Успешно");
+    EXPECT_EQ(text(r.lines), text(expected)) << r.errors.toStdString();
+    const std::vector<PostedAd> ads = site.ads();
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.slug);
+        int posted = 0;
+        for (const PostedAd& ad : ads) posted += ad.board == k.slug;
+        EXPECT_EQ(posted, 1);  // the server counts: once, not twice, not never
+        const PostedAd* ad = adOf(ads, k.slug);
+        if (!ad) continue;
+        EXPECT_EQ(ad->fields.count("title") ? ad->fields.at("title") : std::string(), title);
+        if (k.field) {
+            EXPECT_EQ(ad->fields.count(k.field) ? ad->fields.at(k.field) : std::string(), k.value);
+        }
+        if (k.said) {
+            EXPECT_TRUE(r.errors.contains(QString::fromUtf8(k.said))) << r.errors.toStdString();
+        }
+    }
+    EXPECT_EQ(reportRows().size(), int(std::size(kinds)));
+}
+
+TEST_F(PostDemo, TwoHundredBoardsOfEveryKindEndWithoutAHangAndPostEachOnce) {
+    writeList({QStringLiteral("--real-copies"), QStringLiteral("200")});
+    const RunResult r = post({QStringLiteral("--board-timeout"), QStringLiteral("2")});
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.lines.size(), 200);
+    EXPECT_EQ(r.lines.filter(QStringLiteral(" - Успешно")).size(), 200);
+    EXPECT_EQ(int(site.ads().size()), 200);
+    EXPECT_EQ(reportRows().size(), 200);
 }
 
 TEST_F(PostDemo, InterruptBreaksTheRunAndKeepsTheRowsWritten) {

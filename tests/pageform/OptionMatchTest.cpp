@@ -27,7 +27,11 @@ TEST(OptionMatch, WorkedExamples) {
         {options({"Дом"}), "   ", ""},
         {QString(), "Дом", ""},
         {QStringLiteral("<OPTION VALUE=7>Дом</OPTION>"), "дом", "7"},
-        {QStringLiteral("<option>Дом</option>"), "Дом", ""},                      // no value attribute
+        // Without a value attribute an option sends its text.
+        {QStringLiteral("<option>Дом</option>"), "Дом", "Дом"},
+        {QStringLiteral("<option>Москва</option><option>Новосибирск</option>"), "Новосибирск", "Новосибирск"},
+        {QStringLiteral("<option>\n  Санкт-Петербург &amp;\n  область </option>"), "область", "Санкт-Петербург & область"},
+        {QStringLiteral("<option value=\"\">— выберите —</option><option>Тула</option>"), "выберите", ""},  // an empty value stays empty
         {QStringLiteral("<option value=\"a b\">Дом</option>"), "Дом", "a b"},     // a quoted value is taken whole
         {QStringLiteral("<option value=\"R&amp;D &quot;x&quot;\">Дом</option>"), "Дом", "R&D \"x\""},
         {QStringLiteral("<option value=\"1\">Дом</option><option value=\"2\">Сад"), "Сад", "2"},  // no closing mark

@@ -35,6 +35,7 @@ protected:
         };
         h.openAddress = [this](const QString& address) {
             opened << address.trimmed();
+            ++navigation;
             flags.StepResult = current().reachable;
         };
         h.fill = [this] {
@@ -43,7 +44,10 @@ protected:
             breakInFill = false;
             flags.AnyFieldFilled = current().fills;
         };
-        h.clickSubmit = [this](const QString&) { return !current().submits; };
+        h.clickSubmit = [this](const QString&) {
+            if (current().submits) ++navigation;  // the form's answer is a page of its own
+            return !current().submits;
+        };
         h.adTitle = [] { return QStringLiteral("Продам велосипед"); };
         h.reportLine = [this](const QString& line) { lines << line; };
         h.showReport = [this] { ++reportsShown; };
@@ -52,6 +56,8 @@ protected:
             return key == QLatin1StringView("msgErr1") ? QStringLiteral(" - Ошибка: не открывается сайт") : key;
         };
         h.grabEscape = [](bool) {};
+        h.navigationNumber = [this] { return navigation; };
+        h.warn = [this](const QString& text) { warnings << text; };
         run = std::make_unique<PostingRun>(lists.Table1, lists.Table2, flags, h);
     }
     void boards(std::initializer_list<BoardDef> list) {
@@ -71,8 +77,10 @@ protected:
     const BoardDef& current() const { return defs[lists.Table1.RecNo() - 1]; }
     // Delivers completions (two per navigation) until the run ends.
     void complete(int most = 1000) {
-        for (int i = 0; i < most && run->RunActive; ++i) run->DownloadCompleteStep();
+        for (int i = 0; i < most && run->RunActive; ++i) step();
     }
+    // One completion of the newest navigation.
+    bool step() { return run->DownloadCompleteStep(navigation); }
     static QString line(const char* www, const char* suffix) {
         return QString::fromUtf8(www).leftJustified(80, u' ') + QString::fromUtf8(suffix);
     }
@@ -82,7 +90,8 @@ protected:
     SharedFlags flags;
     std::unique_ptr<PostingRun> run;
     QList<BoardDef> defs;
-    QStringList opened, lines;
+    QStringList opened, lines, warnings;
+    int navigation = 0;
     QMap<int, QStringList> status;
     int fills = 0, reportsShown = 0, breakAtProcess = 0;
     bool breakInFill = false;
@@ -146,15 +155,15 @@ TEST_F(PostingRunTest, ABreakDuringTheFillIsLostOnANoSubmitBoardAndTakesEffectAf
     boards({{"A", "http://nobutton.example/", true, true, false}, {"A", "http://ok.example/"}, {"A", "http://third.example/"}});
     breakInFill = true;
     run->ActionExecuteExecute();
-    run->DownloadCompleteStep();
-    run->DownloadCompleteStep();  // no submit: the next board's start clears the break
+    step();
+    step();  // no submit: the next board's start clears the break
     EXPECT_TRUE(run->RunActive);
     EXPECT_EQ(opened.size(), 2);
     breakInFill = true;
-    run->DownloadCompleteStep();
-    run->DownloadCompleteStep();  // clicked: the break waits for the next completion
+    step();
+    step();  // clicked: the break waits for the next completion
     EXPECT_TRUE(run->RunActive);
-    EXPECT_FALSE(run->DownloadCompleteStep());
+    EXPECT_FALSE(step());
     EXPECT_FALSE(run->RunActive);
     EXPECT_EQ(lines, (QStringList{line("http://nobutton.example/", " - Ошибка: нет кнопки submit"), line("http://ok.example/", " - Успешно")}));
     EXPECT_EQ(opened.filter(QStringLiteral("third")).size(), 0);
@@ -164,7 +173,7 @@ TEST_F(PostingRunTest, ABreakDuringTheFillIsLostOnANoSubmitBoardAndTakesEffectAf
 TEST_F(PostingRunTest, APageWithNothingToFillWaitsForTheNextCompletion) {
     boards({{"A", "http://slow.example/", true, false, false}});
     run->ActionExecuteExecute();
-    for (int i = 0; i < 5; ++i) run->DownloadCompleteStep();
+    for (int i = 0; i < 5; ++i) step();
     EXPECT_TRUE(run->RunActive);
     EXPECT_EQ(run->RunStep, PostingRun::StepFill);
     EXPECT_EQ(fills, 4);
@@ -178,8 +187,8 @@ TEST_F(PostingRunTest, BreakRetryAndManyBoards) {
     QList<BoardDef> many;
     for (int i = 0; i < 40; ++i) boards({{"A", "http://b.example/"}});
     run->ActionExecuteExecute();
-    run->DownloadCompleteStep();
-    run->DownloadCompleteStep();  // posted; waits in StepNext
+    step();
+    step();  // posted; waits in StepNext
     run->ButtonReloadClick();      // a retry then does not post again
     EXPECT_EQ(run->RunStep, PostingRun::StepNext);
     complete();
@@ -208,7 +217,44 @@ TEST_F(PostingRunTest, BreakRetryAndManyBoards) {
     run->ActionExecuteExecute();
     ASSERT_TRUE(run->RunActive);
     run->ButtonBreakClick();
-    EXPECT_FALSE(run->DownloadCompleteStep());
+    EXPECT_FALSE(step());
     EXPECT_FALSE(run->RunActive);
     EXPECT_EQ(reportsShown, 1);
+}
+
+TEST_F(PostingRunTest, AReportRowThatCannotBeWrittenNeverPostsTwice) {
+    boards({{"A", "http://one.example/"}, {"A", "http://two.example/"}});
+    lists.Table2.Close();  // the report table is gone: every row fails
+    run->ActionExecuteExecute();
+    complete();
+    EXPECT_FALSE(run->RunActive);
+    EXPECT_EQ(lines, (QStringList{line("http://one.example/", " - Успешно"), line("http://two.example/", " - Успешно")}));
+    EXPECT_EQ(fills, 2);  // each board filled and clicked once
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("board 1"))) << warnings[0].toStdString();
+}
+
+TEST_F(PostingRunTest, ATitleOutsideTheCodePageStillGetsItsRow) {
+    boards({{"A", "http://ok.example/"}});
+    run->ActionExecuteExecute();
+    run->RunAdTitle = QStringLiteral("Café 😀");
+    complete();
+    ASSERT_EQ(lists.Table2.RecordCount(), 1);
+    lists.Table2.First();
+    EXPECT_EQ(lists.Table2.DisplayText(lists.Table2.FieldByName(QStringLiteral("NAME"))).trimmed(), QStringLiteral("Cafe ?"));
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(PostingRunTest, ARefusedPageGivesItsLineOnceAndTheRunGoesOn) {
+    boards({{"A", "http://bad-cert.example/"}, {"A", "http://down.example/", false}, {"A", "http://ok.example/"}});
+    run->ActionExecuteExecute();
+    run->PageRefused(navigation - 1, QStringLiteral("an older page"));  // not this board's page: ignored
+    EXPECT_TRUE(lines.isEmpty());
+    run->PageRefused(navigation, QStringLiteral("сертификат сайта не принят"));
+    ASSERT_EQ(lines.size(), 2);  // its line, and the next board's failed check
+    EXPECT_EQ(lines[0], line("http://bad-cert.example/", " - Ошибка: сертификат сайта не принят"));
+    run->PageRefused(navigation, QStringLiteral("сайт требует входа"));  // that board has its line
+    EXPECT_EQ(lines.size(), 2);
+    complete();
+    EXPECT_EQ(lines.last(), line("http://ok.example/", " - Успешно"));
 }
