@@ -15,7 +15,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QValidator>
+#include <QWheelEvent>
 
 namespace {
 
@@ -47,6 +51,36 @@ QPushButton* smallButton(const QString& caption, const QString& name) {
                                     "padding: 0px; border: 1px solid #808080; }"));
     return b;
 }
+
+// A pick-list box leaves the wheel to the editor, so the wheel never changes the advertisement
+// unnoticed; an open list takes the wheel itself.
+class PickBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+// A one-line box cannot hold a line break: a pasted or dropped one becomes a blank.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (!input.contains(u'\n') && !input.contains(u'\r')) return Acceptable;
+        pos = int(flatten(input.left(pos)).size());
+        input = flatten(input);
+        return Acceptable;
+    }
+
+private:
+    static QString flatten(QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+        return text;
+    }
+};
 
 // Multi-line texts are CR LF between lines in the record; the box holds its own separators.
 QString memoText(const QPlainTextEdit* memo) {
@@ -85,8 +119,9 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
             break;
         }
         case AdKind::PickList: {
-            auto* box = new QComboBox;
+            auto* box = new PickBox;
             box->setEditable(true);
+            box->setValidator(new OneLine(box));
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setCompleter(nullptr);  // a typed text stays as typed
             w = box;
@@ -94,13 +129,17 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
         }
         case AdKind::Password: {
             auto* edit = new QLineEdit;
+            edit->setValidator(new OneLine(edit));
             edit->setEchoMode(QLineEdit::Password);
             connect(edit, &QLineEdit::textEdited, this, [this] { keepStoredPassword_.clear(); });
             w = edit;
             break;
         }
-        default:
-            w = new QLineEdit;
+        default: {
+            auto* edit = new QLineEdit;
+            edit->setValidator(new OneLine(edit));
+            w = edit;
+        }
         }
         w->setObjectName(QLatin1StringView(f.control));
         controls_[i] = w;
@@ -176,8 +215,13 @@ QString AdEditorWidget::value(const QString& name) const { return values().value
 
 AdValues AdEditorWidget::values() const {
     AdValues out;
-    for (QWidget* w : controls_) {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) out << memoText(memo);
+    for (int i = 0; i < controls_.size(); ++i) {
+        QWidget* w = controls_[i];
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            const QString shown = memoText(memo);
+            const auto kept = keptMemos_.constFind(i);
+            out << (kept != keptMemos_.cend() && kept->shown == shown ? kept->loaded : shown);
+        }
         else if (auto* box = qobject_cast<QComboBox*>(w)) out << box->currentText();
         else out << static_cast<QLineEdit*>(w)->text();
     }
@@ -188,6 +232,10 @@ void AdEditorWidget::setValue(int field, const QString& text) {
     QWidget* w = control(field);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         setMemoText(memo, text);
+        // A lone CR or LF cannot stand in the box: the text is kept as it came until it is edited.
+        const QString shown = memoText(memo);
+        if (shown != text) keptMemos_.insert(field, {text, shown});
+        else keptMemos_.remove(field);
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         box->setEditText(text);
@@ -292,4 +340,22 @@ void AdEditorWidget::ChooseFileFor(const QString& name) {
     const QString chosen = chooseFile ? chooseFile(filter) : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen)) return;
     setValue(AdFieldIndex(name), QFileInfo(chosen).absoluteFilePath());
+}
+
+NotchScroll::NotchScroll(QAbstractScrollArea* box, int pixelsPerNotch)
+    : QObject(box), box_(box), pixelsPerNotch_(pixelsPerNotch) {
+    box->viewport()->installEventFilter(this);
+}
+
+bool NotchScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || watched != box_->viewport()) return false;
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta == 0) return false;  // a sideways wheel scrolls sideways
+    constexpr int kNotch = 120;
+    partial_ += delta;
+    const int notches = partial_ / kNotch;
+    partial_ -= notches * kNotch;
+    QScrollBar* bar = box_->verticalScrollBar();
+    bar->setValue(bar->value() - notches * pixelsPerNotch_);
+    return true;
 }

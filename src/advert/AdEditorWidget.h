@@ -4,9 +4,11 @@
 #include "AdFields.h"
 #include "PickList.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
+class QAbstractScrollArea;
 class QComboBox;
 class SecretBox;
 
@@ -45,6 +47,28 @@ private:
 
     QList<QWidget*> controls_;
     PickListPaths pickPaths_;
+    // Memo texts that the box cannot show as they are (a lone CR or LF), as set and as shown;
+    // the set text stands for the field while the box still shows the same.
+    struct KeptMemo {
+        QString loaded, shown;
+    };
+    QHash<int, KeptMemo> keptMemos_;
     // The password as stored in the loaded file, written back while the password is unchanged.
     QString keepStoredPassword_;
+};
+
+// Scrolls the scroll box that holds the editor by a fixed number of pixels a wheel notch, for
+// the wheel events that reach its viewport (those no box inside took). Smooth wheels and
+// touchpads send parts of a notch; they are added up until they make whole notches.
+class NotchScroll : public QObject {
+public:
+    NotchScroll(QAbstractScrollArea* box, int pixelsPerNotch);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractScrollArea* box_;
+    int pixelsPerNotch_;
+    int partial_ = 0;  // eighths of a degree not yet scrolled
 };

@@ -14,8 +14,8 @@ Settings ReadSettings(const Folders& folders) {
                      .left(255);
 
     s.dataFolder = ini.readString(QStringLiteral("PATH"), QStringLiteral("DBF"), folders.programFolder);
-    // A relative folder would follow the working folder, so it counts as no folder at all.
-    if (!QDir::isAbsolutePath(s.dataFolder) || !QFileInfo::exists(s.dataFolder + QStringLiteral("adcaster.dbf")))
+    // Taken as written, a relative folder included (it then follows the working folder).
+    if (!QFileInfo::exists(s.dataFolder + QStringLiteral("adcaster.dbf")))
         s.dataFolder = folders.programFolder;
 
     s.sortField = ini.readInteger(QStringLiteral("INDEX"), QStringLiteral("FIELD"), 1);

@@ -2,18 +2,26 @@
 #include "TestServer.h"
 #include "app/TMainForm.h"
 #include "core/AppError.h"
+#include "core/SafeFile.h"
 #include "pageform/FieldList.h"
 #include "pageform/PageQuestions.h"
 #include "pageform/ValueWriters.h"
 #include "pageform/WebBrowser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -258,4 +266,41 @@ TEST_F(MainFormBrowserTest, HistoryAndAddressList) {
     open(server.url(QStringLiteral("/p2")));  // an address opened before moves to the top of the list
     EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p2")));
     EXPECT_EQ(urls->count(), 4);
+
+    // A double click in the address box opens its address, as Enter does.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QSignalSpy done(form->browser(), &WebBrowser::DownloadComplete);
+    urls->setEditText(server.url(QStringLiteral("/p3")));
+    QTest::mouseDClick(urls->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p3")));
+    EXPECT_EQ(form->VisitedURLs.last(), server.url(QStringLiteral("/p3")));
+}
+
+TEST_F(MainFormBrowserTest, PrintingWithoutAPrinterWritesANewPdfFile) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: the page goes to it";
+    open(server.url(QStringLiteral("/p1")));
+    const QString mine = form->folders.dataFolder + QStringLiteral("page.pdf");
+    writeFileSafely(mine, "mine");
+    QSignalSpy printed(form->browser(), &QWebEngineView::pdfPrintingFinished);
+    QTimer cancel;  // cancels the printer dialog
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    cancel.start(50);
+    form->action(QStringLiteral("mnPrint"))->trigger();
+    cancel.stop();
+    auto* status = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    EXPECT_EQ(status->currentMessage(), QString());  // nothing to show before the file is there
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.count() >= 1; }, 30000));
+    const QString written = printed[0][0].toString();
+    EXPECT_TRUE(printed[0][1].toBool());
+    EXPECT_NE(written, mine);
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(mine, bytes));
+    EXPECT_EQ(bytes, "mine");
+    ASSERT_TRUE(readWholeFile(written, bytes));
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(status->currentMessage(), written);
 }

@@ -45,6 +45,9 @@ TestResponse route(const QString& path) {
     if (path == QLatin1StringView("/fill")) r.body = kPage;
     else if (path == QLatin1StringView("/posted")) r.body = "<html><body>thanks</body></html>";
     else if (path == QLatin1StringView("/none")) r.body = "<html><body>no form</body></html>";
+    else if (path == QLatin1StringView("/who"))  // one choice written as a board stores it, blanks to 40 characters
+        r.body = "<html><body><form><input type='radio' name='who' value='ivan'>"
+                 "<input type='radio' name='who' value='ivan                                    '></form></body></html>";
     else if (path == QLatin1StringView("/odd"))
         r.body = "<html><body><form><input name='a\"b'><input name='x[1]'><input name='имя поля'><textarea name='big'></textarea>"
                  "</form></body></html>";
@@ -223,4 +226,19 @@ TEST(FillFromTheWindow, TheBoardRecordNamesTheControls) {
     const auto rows = form.browser()->document().Controls().rows;
     EXPECT_EQ(rows[0].Value, QStringLiteral("Продам велосипед"));
     EXPECT_EQ(rows[1].Value, QStringLiteral("Иван"));  // FNAME comes before FFIRM
+
+    // The board's own login is written as stored, with the blanks that fill its field.
+    t.Edit();
+    t.SetAsString(t.FieldByName(QStringLiteral("FLOGIN")), QStringLiteral("who"));
+    t.SetAsString(t.FieldByName(QStringLiteral("LOGIN")), QStringLiteral("ivan"));
+    t.Post();
+    QSignalSpy whoDone(form.browser(), &WebBrowser::DownloadComplete);
+    form.findChild<QComboBox*>(QStringLiteral("URLs"))->setEditText(server.url(QStringLiteral("/who")));
+    form.FindAddress();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return whoDone.count() >= 2; }, 20000));
+    QTest::qWait(200);
+    form.action(QStringLiteral("ActionFilltxt"))->trigger();
+    EXPECT_TRUE(form.flags.StepResult);
+    EXPECT_EQ(eval(*form.browser(), QStringLiteral("[...document.forms[0].who].map(r => r.checked).join()")).toString(),
+              QStringLiteral("false,true"));
 }

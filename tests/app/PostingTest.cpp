@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QPushButton>
@@ -123,6 +125,19 @@ TEST(PostingWindows, BreakWindowLayoutAndButtonsFollowTheBoardsGrid) {
     EXPECT_TRUE(breaks->ButtonReload->isEnabled());
     EXPECT_TRUE(breaks->ButtonNext->isEnabled());
     breaks->hide();
+
+    // The background is the main window's picture Image3, tiled; painting takes the main window's font name.
+    QFont mainFont = form.font();
+    mainFont.setFamily(QStringLiteral("Some Font Of The Main Window"));
+    form.setFont(mainFont);
+    const auto* image3 = form.findChild<QLabel*>(QStringLiteral("Image3"));
+    ASSERT_NE(image3, nullptr);
+    const QImage tile = image3->pixmap().toImage();
+    ASSERT_FALSE(tile.isNull());
+    const QImage painted = breaks->grab().toImage();
+    for (const QPoint at : {QPoint(10, 10), QPoint(tile.width() + 10, 70), QPoint(400, 8)})
+        EXPECT_EQ(painted.pixelColor(at), tile.pixelColor(at.x() % tile.width(), at.y() % tile.height())) << at.x() << ',' << at.y();
+    EXPECT_EQ(breaks->font().family(), QStringLiteral("Some Font Of The Main Window"));
 }
 
 TEST(PostingWindows, OpenTakesTheBoardsAddressOrTheReportRowsUrl) {
