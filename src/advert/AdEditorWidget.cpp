@@ -16,7 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QValidator>
+#include <QWheelEvent>
 
 namespace {
 
@@ -48,6 +52,36 @@ QPushButton* smallButton(const QString& caption, const QString& name) {
                                     "padding: 0px; border: 1px solid #808080; }"));
     return b;
 }
+
+// A pick-list box leaves the wheel to the editor, so the wheel never changes the advertisement
+// unnoticed; an open list takes the wheel itself.
+class PickBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+// A one-line box cannot hold a line break: a pasted or dropped one becomes a blank.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (!input.contains(u'\n') && !input.contains(u'\r')) return Acceptable;
+        pos = int(flatten(input.left(pos)).size());
+        input = flatten(input);
+        return Acceptable;
+    }
+
+private:
+    static QString flatten(QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+        return text;
+    }
+};
 
 // Multi-line texts are CR LF between lines in the record; the box holds its own separators.
 QString memoText(const QPlainTextEdit* memo) {
@@ -86,8 +120,9 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
             break;
         }
         case AdKind::PickList: {
-            auto* box = new QComboBox;
+            auto* box = new PickBox;
             box->setEditable(true);
+            box->setValidator(new OneLine(box));
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setCompleter(nullptr);  // a typed text stays as typed
             w = box;
@@ -95,13 +130,17 @@ AdEditorWidget::AdEditorWidget(QWidget* parent) : QWidget(parent) {
         }
         case AdKind::Password: {
             auto* edit = new QLineEdit;
+            edit->setValidator(new OneLine(edit));
             edit->setEchoMode(QLineEdit::Password);
             connect(edit, &QLineEdit::textEdited, this, [this] { keepStoredPassword_.clear(); });
             w = edit;
             break;
         }
-        default:
-            w = new QLineEdit;
+        default: {
+            auto* edit = new QLineEdit;
+            edit->setValidator(new OneLine(edit));
+            w = edit;
+        }
         }
         w->setObjectName(QLatin1StringView(f.control));
         controls_[i] = w;
@@ -204,15 +243,12 @@ void AdEditorWidget::setControlText(int field, const QString& text) {
     }
 }
 
+// The advertisement keeps the text as it was set: a lone CR or LF, which a memo cannot show as
+// it is, stands for the field until the memo is edited.
 void AdEditorWidget::showValue(int field) {
     if (editing_) return;
-    {
-        const QScopedValueRollback showing(showing_, true);
-        setControlText(field, ad_.value(field));
-    }
-    // The advertisement holds what the control shows (a memo's line ends, say).
-    const QScopedValueRollback editing(editing_, true);
-    ad_.setValue(field, controlText(field));
+    const QScopedValueRollback showing(showing_, true);
+    setControlText(field, ad_.value(field));
 }
 
 void AdEditorWidget::controlEdited(int field) {
@@ -317,4 +353,22 @@ void AdEditorWidget::ChooseFileFor(const QString& name) {
     const QString chosen = chooseFile ? chooseFile(filter) : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen)) return;
     ad_.setValue(AdFieldIndex(name), QFileInfo(chosen).absoluteFilePath());
+}
+
+NotchScroll::NotchScroll(QAbstractScrollArea* box, int pixelsPerNotch)
+    : QObject(box), box_(box), pixelsPerNotch_(pixelsPerNotch) {
+    box->viewport()->installEventFilter(this);
+}
+
+bool NotchScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || watched != box_->viewport()) return false;
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta == 0) return false;  // a sideways wheel scrolls sideways
+    constexpr int kNotch = 120;
+    partial_ += delta;
+    const int notches = partial_ / kNotch;
+    partial_ -= notches * kNotch;
+    QScrollBar* bar = box_->verticalScrollBar();
+    bar->setValue(bar->value() - notches * pixelsPerNotch_);
+    return true;
 }

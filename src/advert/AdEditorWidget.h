@@ -6,9 +6,11 @@
 #include "Advertisement.h"
 #include "PickList.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
+class QAbstractScrollArea;
 class QComboBox;
 class SecretBox;
 
@@ -56,4 +58,20 @@ private:
     PickListPaths pickPaths_;
     // The password as stored in the loaded file, written back while the password is unchanged.
     QString keepStoredPassword_;
+};
+
+// Scrolls the scroll box that holds the editor by a fixed number of pixels a wheel notch, for
+// the wheel events that reach its viewport (those no box inside took). Smooth wheels and
+// touchpads send parts of a notch; they are added up until they make whole notches.
+class NotchScroll : public QObject {
+public:
+    NotchScroll(QAbstractScrollArea* box, int pixelsPerNotch);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractScrollArea* box_;
+    int pixelsPerNotch_;
+    int partial_ = 0;  // eighths of a degree not yet scrolled
 };

@@ -3,14 +3,23 @@
 #include "core/Cp1251.h"
 #include "core/SafeFile.h"
 
+#include <QCollator>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
 namespace {
+// Russian alphabetical order whatever the user's locale (Ё after Е, not after Я); entries that
+// differ only in letter case keep a fixed order among themselves.
 bool before(const QString& a, const QString& b) {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    static const QCollator folded = [] {
+        QCollator c{QLocale(QLocale::Russian)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const int order = folded.compare(a, b);
+    return order != 0 ? order < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 }  // namespace
 

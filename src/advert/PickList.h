@@ -16,7 +16,7 @@ std::optional<QStringList> ReadPickList(const QString& path);
 // Throws AppError("Unable to write to <path>") when the file cannot be written.
 void WritePickList(const QString& path, const QStringList& entries);
 
-// Alphabetical order of the lists: letter case ignored first, then considered.
+// Alphabetical order of the lists (Russian collation): letter case ignored first, then considered.
 void SortPickList(QStringList& entries);
 // The position at which `entry` keeps the list sorted.
 qsizetype PickListInsertPosition(const QStringList& entries, const QString& entry);

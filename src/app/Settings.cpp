@@ -15,8 +15,8 @@ Settings ReadSettings(const Folders& folders) {
                      .left(255);
 
     s.dataFolder = ini.readString(QStringLiteral("PATH"), QStringLiteral("DBF"), folders.programFolder);
-    // A relative folder would follow the working folder, so it counts as no folder at all.
-    if (!QDir::isAbsolutePath(s.dataFolder) || !QFileInfo::exists(tablefiles::boardsTable(s.dataFolder)))
+    // Taken as written, a relative folder included (it then follows the working folder).
+    if (!QFileInfo::exists(tablefiles::boardsTable(s.dataFolder)))
         s.dataFolder = folders.programFolder;
 
     s.sortField = ini.readInteger(QStringLiteral("INDEX"), QStringLiteral("FIELD"), 1);

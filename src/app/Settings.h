@@ -21,7 +21,7 @@ struct Settings {
 };
 
 // Reads the settings file once, in the order the keys are kept. A data folder that holds no
-// boards table (or is not an absolute path) gives ProgramFolder; a blank advertisement file
+// boards table gives ProgramFolder; a relative one is kept as written. A blank advertisement file
 // gives DataFolder + "default.dcl". Never creates the file.
 Settings ReadSettings(const Folders& folders);
 

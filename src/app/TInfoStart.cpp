@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -36,14 +38,26 @@ TInfoStart::TInfoStart(QWidget* parent)
     Timer1.start();
 }
 
-void TInfoStart::showInFront(const QWidget* over) {
+void TInfoStart::place(const QWidget* over) {
     QRect area = over && over->isVisible() ? over->frameGeometry() : QRect();
     if (area.isEmpty() && QGuiApplication::primaryScreen()) area = QGuiApplication::primaryScreen()->availableGeometry();
     if (!area.isEmpty()) move(area.center() - rect().center());
+}
+
+void TInfoStart::showInFront(const QWidget* over) {
+    place(over);
     show();
     raise();
     Timer1.start();
     repaint();
+}
+
+void TInfoStart::showAbout(const QWidget* over) {
+    aboutShown_ = true;
+    place(over);
+    show();
+    raise();
+    activateWindow();  // so that Esc reaches it
 }
 
 void TInfoStart::waitUntilMayClose() {
@@ -87,6 +101,20 @@ void TInfoStart::paintEvent(QPaintEvent*) {
 }
 
 void TInfoStart::closeEvent(QCloseEvent* event) {
-    if (mayClose()) event->accept();
-    else event->ignore();
+    if (mayClose() || aboutShown_) {
+        aboutShown_ = false;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TInfoStart::mousePressEvent(QMouseEvent* event) {
+    if (aboutShown_) close();
+    else QWidget::mousePressEvent(event);
+}
+
+void TInfoStart::keyPressEvent(QKeyEvent* event) {
+    if (aboutShown_ && event->key() == Qt::Key_Escape) close();
+    else QWidget::keyPressEvent(event);
 }

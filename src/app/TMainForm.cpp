@@ -33,7 +33,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -50,7 +53,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -60,7 +62,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
-#include <QWheelEvent>
 
 namespace {
 
@@ -163,6 +164,21 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
+// A tile of soft blue waves.
+QPixmap breakWindowPicture() {
+    QPixmap picture(64, 64);
+    picture.fill(QColor(0xB4, 0xD2, 0xF0));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8C, 0xB4, 0xE6), 3));
+    for (int y = 8; y < 64; y += 16) {
+        QPainterPath wave(QPointF(0, y));
+        wave.cubicTo(QPointF(21, y - 8), QPointF(43, y + 8), QPointF(64, y));
+        p.drawPath(wave);
+    }
+    return picture;
+}
+
 // The message box text of a failed creation step names the step, so the user knows what is missing.
 void creationStep(const std::function<void()>& step) { guarded(step); }
 
@@ -198,7 +214,12 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
 }
 
 void TMainForm::createPosting() {
+    auto* image3 = named(new QLabel(this), "Image3");  // the break window's background
+    image3->setPixmap(breakWindowPicture());
+    image3->hide();
     breaks_ = new TBreaks(this);
+    breaks_->setBackgroundTile(image3->pixmap());
+    breaks_->mainFontName = [this] { return font().family(); };
     breaks_->caption = [this](const QString& key) { return texts.text(QStringLiteral("BUTTON"), key); };
     breaks_->gridEnabled = [this] { return grid1_->isEnabled(); };
     report_ = new TReport(this);
@@ -324,7 +345,7 @@ void TMainForm::createActions() {
     on("mnHelp", [this] { mnHelpClick(); });
     on("mnSite", [this] { ShellOpen(texts.text(QStringLiteral("HELP"), QStringLiteral("UrlLoadHlp"))); });
     on("About1", [this] {
-        if (splash_) splash_->showInFront(this);
+        if (splash_) splash_->showAbout(this);
     });
     for (const char* name : {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"}) {
         const QString command = QLatin1StringView(name);
@@ -412,6 +433,7 @@ void TMainForm::createCoolBar() {
     urls_->setMinimumWidth(200);
     row->addWidget(urls_, 1);
     connect(urls_->lineEdit(), &QLineEdit::returnPressed, this, [this] { guarded([this] { FindAddress(); }); });
+    urls_->lineEdit()->installEventFilter(this);
 }
 
 void TMainForm::createPanels() {
@@ -465,7 +487,7 @@ void TMainForm::createPanels() {
     adEditor_->uiText = [this](const QString& section, const QString& key) { return texts.text(section, key); };
     scrollBox->setWidget(adEditor_);
     scrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    scrollBox->viewport()->installEventFilter(this);  // five pixels a wheel notch
+    new NotchScroll(scrollBox, 5);  // five pixels a wheel notch
     connect(scrollBox, &QWidget::customContextMenuRequested, this, [this, scrollBox](const QPoint& at) {
         findChild<QMenu*>(QStringLiteral("PopupMenu2"))->popup(scrollBox->mapToGlobal(at));
     });
@@ -816,9 +838,22 @@ void TMainForm::mnPrintClick() {
     // Cancelled: print at once without a dialog, to the default printer, or to a PDF file in
     // the data folder when there is no printer.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString pdf = folders.dataFolder + QStringLiteral("page.pdf");
+        // A free name, taken at once by an empty file, so that no file is ever overwritten; the
+        // path is shown when the engine has written the page.
+        QString pdf;
+        for (int n = 0; pdf.isEmpty() && n < 10000; ++n) {
+            const QString name = folders.dataFolder + (n ? QStringLiteral("page-%1.pdf").arg(n) : QStringLiteral("page.pdf"));
+            if (QFile(name).open(QIODevice::WriteOnly | QIODevice::NewOnly)) pdf = name;
+        }
+        if (pdf.isEmpty()) return;  // print failures are not reported
+        auto* waiter = new QObject(this);  // ends the connection when it has served
+        connect(browser_, &QWebEngineView::pdfPrintingFinished, waiter, [this, pdf, waiter](const QString& path, bool written) {
+            if (path != pdf) return;
+            waiter->deleteLater();
+            if (written) statusBar_->showMessage(pdf, 10000);
+            else QFile::remove(pdf);
+        });
         browser_->printToPdf(pdf);
-        statusBar_->showMessage(pdf, 10000);
         return;
     }
     QPrinter defaultPrinter(QPrinterInfo::defaultPrinter());
@@ -915,15 +950,8 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Wheel) {
-        auto* scrollBox = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-        if (scrollBox && watched == scrollBox->viewport()) {
-            const int notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / 120;
-            QScrollBar* bar = scrollBox->verticalScrollBar();
-            bar->setValue(bar->value() - notches * 5);
-            return true;
-        }
-    }
+    // A double click in the address box opens its address, as Enter does.
+    if (e->type() == QEvent::MouseButtonDblClick && watched == urls_->lineEdit()) guarded([this] { FindAddress(); });
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -1,5 +1,6 @@
 // Start-up: one copy per user, the splash window, the main window, then the message loop.
 #include "HeadlessPost.h"
+#include "RaiseWindow.h"
 #include "TInfoStart.h"
 #include "TMainForm.h"
 #include "core/AppError.h"
@@ -119,11 +120,7 @@ int main(int argc, char* argv[]) {
     options.adFile = parser.value(adOption);
     options.splash = &splash;
     TMainForm mainForm(options);
-    QObject::connect(&instance, &SingleInstance::showRequested, &mainForm, [&mainForm] {
-        mainForm.showNormal();
-        mainForm.raise();
-        mainForm.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::showRequested, &mainForm, [&mainForm] { RaiseWindow(&mainForm); });
     mainForm.showMaximized();
 
     splash.showInFront(&mainForm);

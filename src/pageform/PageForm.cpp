@@ -12,7 +12,8 @@ void PageForm::Fill() {
     FillInput in;
     in.rows = browser_.fields().rows();
     in.sourceText = browser_.sourceText();
-    in.boardField = [this](const QString& field) { return CurrentFieldText(boards_, field); };
+    // As stored: a board's own login keeps its padding.
+    in.boardField = [this](const QString& field) { return CurrentField(boards_, field); };
     in.ad = &ad_;
     FillProgress progress;
     progress.step = [this](int position, int maximum) {

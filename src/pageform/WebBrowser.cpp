@@ -433,7 +433,9 @@ void WebBrowser::releaseEvents() {
 
 void WebBrowser::Navigate(const QString& address) {
     if (text::IsBlank(address)) return;  // an empty address opens nothing
-    QUrl url = QUrl::fromUserInput(text::Trim(address));
+    const QString typed = text::Trim(address);
+    // An address with its scheme is taken as written; anything else as a person would type it.
+    QUrl url = typed.contains(QLatin1StringView("://")) ? QUrl(typed, QUrl::TolerantMode) : QUrl::fromUserInput(typed);
     // An address the engine cannot open (a blank in the host, another scheme) opens a blank page:
     // a failed navigation, which still ends with its completions.
     static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),

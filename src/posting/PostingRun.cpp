@@ -118,6 +118,9 @@ bool PostingRun::DownloadCompleteStep(int navigation) {
     case StepFill: {
         parts_.window.ShowBreakWindow(true);
         parts_.page.Fill();
+        // A page that moved on by itself while it was filled is not pressed: its next page is
+        // filled when it has loaded.
+        if (parts_.browser.NavigationNumber() != navigation) return true;
         // What the click starts is the posting's answer: only navigations from now on count.
         const int answer = parts_.browser.NavigationNumber() + 1;
         flags_.StepResult = parts_.page.ClickSubmit(text::Trim(field("BTSUBMIT")));

@@ -1,7 +1,6 @@
 #include "TBreaks.h"
 
 #include <QEvent>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -53,10 +52,20 @@ void TBreaks::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void TBreaks::setBackgroundTile(const QPixmap& picture) {
+    tile_ = picture;
+    update();
+}
+
 void TBreaks::paintEvent(QPaintEvent*) {
+    if (mainFontName) {
+        const QString name = mainFontName();
+        if (font().family() != name) {
+            QFont f = font();
+            f.setFamily(name);
+            setFont(f);
+        }
+    }
     QPainter p(this);
-    QLinearGradient tile(0, 0, 0, height());
-    tile.setColorAt(0, QColor(0x9C, 0xC3, 0xEE));
-    tile.setColorAt(1, QColor(0x1F, 0x4E, 0x9C));
-    p.fillRect(rect(), tile);
+    if (!tile_.isNull()) p.drawTiledPixmap(rect(), tile_);
 }

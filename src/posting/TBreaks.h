@@ -1,5 +1,6 @@
 #pragma once
 // The small window that stays on screen during a posting run: break, retry, skip.
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +16,10 @@ public:
     // Captions (section BUTTON) and whether retry and skip may be pressed (the boards grid is enabled).
     std::function<QString(const QString& key)> caption;
     std::function<bool()> gridEnabled;
+    // The main window's font name, taken on painting.
+    std::function<QString()> mainFontName;
+    // The picture that tiles the background.
+    void setBackgroundTile(const QPixmap& picture);
     void showCentredOver(const QWidget* window);
 
 protected:
@@ -24,4 +29,5 @@ protected:
 
 private:
     void refresh();
+    QPixmap tile_;
 };

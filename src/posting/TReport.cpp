@@ -6,6 +6,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 TReport::TReport(QWidget* parent) : QDialog(parent) {
@@ -48,7 +51,18 @@ TReport::TReport(QWidget* parent) : QDialog(parent) {
     });
 }
 
-void TReport::appendLine(const QString& line) { Reports->appendPlainText(line); }
+void TReport::appendLine(const QString& line) {
+    Reports->appendPlainText(line);
+    followLastLine();
+}
+
+void TReport::followLastLine() {
+    // The caret stands at the start of the last line, so the board addresses that begin the
+    // lines stay in sight however long the lines are.
+    Reports->setTextCursor(QTextCursor(Reports->document()->lastBlock()));
+    Reports->verticalScrollBar()->setValue(Reports->verticalScrollBar()->maximum());
+    Reports->horizontalScrollBar()->setValue(0);
+}
 
 QString TReport::reportText() const {
     QString text = Reports->toPlainText();
@@ -65,4 +79,5 @@ void TReport::showEvent(QShowEvent* event) {
         ButtonClose->setText(caption(QStringLiteral("ButtonClose")));
     }
     QDialog::showEvent(event);
+    followLastLine();  // the memo has its size now
 }

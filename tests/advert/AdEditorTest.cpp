@@ -6,15 +6,22 @@
 #include "core/SafeFile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,10 +74,84 @@ TEST_F(AdEditorTest, ControlsAreTheRecord) {
     values[field("EditType")] = QStringLiteral("not in the list");
     values[field("MemoNote")] = QStringLiteral("lone\rcarriage");
     editor->setValues(values);
-    AdValues expected = values;
-    expected[field("MemoNote")] = QStringLiteral("lone\r\ncarriage");  // a memo knows only line breaks
-    EXPECT_EQ(editor->values(), expected);
+    EXPECT_EQ(editor->values(), values);  // a lone CR stays as it came while the memo is not edited
     EXPECT_EQ(editor->value(QStringLiteral("EditType")), QStringLiteral("not in the list"));
+    auto* note = editor->findChild<QPlainTextEdit*>(QStringLiteral("MemoNote"));
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClicks(note, QStringLiteral("!"));
+    EXPECT_EQ(editor->value(QStringLiteral("MemoNote")), QStringLiteral("lone\r\ncarriage!"));  // the box knows only line breaks
+}
+
+TEST_F(AdEditorTest, VerticalTabAndFormFeedSurviveLoadingAndSaving) {
+    const QByteArray stored = "MemoBody=a\x0B" "b\x0C" "c\x0C\x0B" "d\r\n";
+    writeFileSafely(file("ad.dcl"), "[DECLARE]\r\n" + stored);
+    form->LoadAdvertisement(file("ad.dcl"));
+    EXPECT_EQ(editor->value(QStringLiteral("MemoBody")), QStringLiteral("a\nb\rc\r\nd"));
+    form->SaveAdvertisement(file("ad.dcl"));
+    EXPECT_TRUE(bytes("ad.dcl").contains(stored)) << bytes("ad.dcl").toStdString();
+}
+
+TEST_F(AdEditorTest, TheWheelScrollsTheEditorUnlessAMemoCanScroll) {
+    writeFileSafely(file("category.ini"), "Alpha\r\nBeta\r\n");
+    editor->LoadPickLists(form->pickLists);
+    box("EditCategor")->setCurrentIndex(0);
+    auto* memo = editor->findChild<QPlainTextEdit*>(QStringLiteral("MemoBody"));
+    memo->setPlainText(QStringLiteral("line\n").repeated(40));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QScrollBar* editorBar = form->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))->verticalScrollBar();
+    ASSERT_GT(editorBar->maximum(), 100);
+
+    const struct {
+        QWidget* target;  // where the pointer stands
+        QList<int> steps;  // eighths of a degree, 120 a notch; below 0 is down
+        int editorMoves;
+        bool memoMoves;
+        const char* what;
+    } cases[] = {
+        {editor->findChild<QLineEdit*>(QStringLiteral("EditTitle")), {-120}, 5, false, "one-line box, down"},
+        {editor->findChild<QLineEdit*>(QStringLiteral("EditTitle")), {120, 120}, -10, false, "one-line box, two up"},
+        {box("EditCategor")->lineEdit(), {-120}, 5, false, "pick list, closed"},
+        {box("EditCategor"), {120}, -5, false, "pick list, its arrow"},
+        {editor->findChild<QLineEdit*>(QStringLiteral("EditTitle")), {-30, -30, -30, -30}, 5, false, "touchpad steps"},
+        {memo->viewport(), {-120}, 0, true, "memo that can scroll"},
+        {memo->viewport(), {120}, -5, false, "memo at its top"},
+    };
+    for (const auto& c : cases) {
+        editorBar->setValue(100);
+        memo->verticalScrollBar()->setValue(0);
+        for (int step : c.steps) {
+            const QPointF at(c.target->width() / 2.0, c.target->height() / 2.0);
+            QWheelEvent wheel(at, c.target->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // As from the window system, so that a wheel a box ignores goes on to its parent.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(c.target, &wheel);
+        }
+        EXPECT_EQ(editorBar->value(), 100 + c.editorMoves) << c.what;
+        EXPECT_EQ(memo->verticalScrollBar()->value() > 0, c.memoMoves) << c.what;
+        EXPECT_EQ(box("EditCategor")->currentText(), QStringLiteral("Alpha")) << c.what;
+    }
+}
+
+TEST_F(AdEditorTest, APastedLineBreakInAOneLineBoxIsABlank) {
+    form->settings.currentAdFile = file("pasted.dcl");
+    for (const char* name : {"EditTitle", "EditPwd"}) {
+        auto* edit = editor->findChild<QLineEdit*>(QLatin1StringView(name));
+        edit->setText(QStringLiteral("<>"));
+        edit->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\nthree\r"));
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("<one two three >")) << name;
+        EXPECT_EQ(edit->cursorPosition(), 15) << name;
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("Продам\nсрочно"));
+    box("EditType")->lineEdit()->paste();
+    EXPECT_EQ(editor->value(QStringLiteral("EditType")), QStringLiteral("Продам срочно"));
+    form->action(QStringLiteral("ActionSave"))->trigger();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+    EXPECT_EQ(IniFile(file("pasted.dcl")).readString(QStringLiteral("DECLARE"), QStringLiteral("EditTitle"), {}),
+              QStringLiteral("<one two three >"));
 }
 
 // What is typed reaches the advertisement at once, unsaved; what the advertisement gets is shown.
@@ -89,7 +170,7 @@ TEST_F(AdEditorTest, TypingAndTheAdvertisementGoTogether) {
     ad.setValue(field("EditPhone"), QStringLiteral("123"));
     ad.setValue(field("MemoNote"), QStringLiteral("x\ry"));
     EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("EditPhone"))->text(), QStringLiteral("123"));
-    EXPECT_EQ(ad.value(QStringLiteral("MemoNote")), QStringLiteral("x\r\ny"));  // as the memo shows it
+    EXPECT_EQ(ad.value(QStringLiteral("MemoNote")), QStringLiteral("x\ry"));  // kept as set until the memo is edited
     editor->ActionNewExecute();
     EXPECT_EQ(ad.value(QStringLiteral("EditTitle")), QString());
 }

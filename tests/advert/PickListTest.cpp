@@ -19,6 +19,8 @@ TEST(PickList, ReadingAndWriting) {
         {"b\r\nA\r\nc\r\n", {"A", "b", "c"}},
         {"x\r\n\r\ny", {"", "x", "y"}},
         {cp1251::encode(QStringLiteral("Авто\r\n авто \r\n")), {QStringLiteral(" авто "), QStringLiteral("Авто")}},
+        {cp1251::encode(QStringLiteral("Яма\r\nёж\r\nЕль\r\nЖук\r\n")),  // Russian order: Ё with Е, not after Я
+         {QStringLiteral("ёж"), QStringLiteral("Ель"), QStringLiteral("Жук"), QStringLiteral("Яма")}},
         {QByteArray("\x00\x01\xff", 3), {QString(QChar(0)) + QChar(1) + QStringLiteral("я")}},
     };
     for (const auto& c : cases) {
@@ -35,11 +37,11 @@ TEST(PickList, ReadingAndWriting) {
 TEST(PickList, OrderAndDuplicates) {
     QStringList list = {QStringLiteral("бета"), QStringLiteral("Альфа"), QStringLiteral("gamma"), QStringLiteral("Beta")};
     SortPickList(list);
-    EXPECT_EQ(list, (QStringList{"Beta", "gamma", "Альфа", "бета"}));
-    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("alpha")), 0);
-    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("Бабочка")), 3);
-    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("Вега")), 4);
-    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("яя")), 4);
+    EXPECT_EQ(list, (QStringList{"Альфа", "бета", "Beta", "gamma"}));  // in Russian order Cyrillic comes first
+    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("alpha")), 2);
+    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("Бабочка")), 1);
+    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("Вега")), 2);
+    EXPECT_EQ(PickListInsertPosition(list, QStringLiteral("яя")), 2);
     EXPECT_TRUE(PickListContains(list, QStringLiteral("АЛЬФА")));
     EXPECT_FALSE(PickListContains(list, QStringLiteral("Альфа ")));
 }

@@ -1,4 +1,6 @@
 #include "GuiTestMain.h"
+#include "app/RaiseWindow.h"
+#include "app/TInfoStart.h"
 #include "app/TMainForm.h"
 #include "core/Cp1251.h"
 #include "core/IniFile.h"
@@ -24,6 +26,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -277,4 +280,50 @@ TEST_F(MainFormTest, IdleRefreshShowsTheBoardsListState) {
     EXPECT_EQ(f.StatusText(2), QStringLiteral("3"));
     EXPECT_FALSE(act("BackAction")->isEnabled());
     EXPECT_FALSE(act("ForwardAction")->isEnabled());
+}
+
+TEST_F(MainFormTest, AboutShowsTheSplashUntilAClickOrEsc) {
+    TInfoStart splash;  // its start-up timer runs for three seconds from now
+    StartOptions options = TestStartOptions(dir.path());
+    options.splash = &splash;
+    form = std::make_unique<TMainForm>(options);
+    form->show();
+    ASSERT_TRUE(splash.Timer1.isActive());
+    splash.showInFront(form.get());
+    EXPECT_FALSE(splash.close());  // at start-up it refuses to close while its timer runs
+    EXPECT_TRUE(splash.isVisible());
+
+    const struct {
+        const char* how;
+        std::function<void()> dismiss;
+    } ways[] = {
+        {"click", [&] { QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(100, 100)); }},
+        {"Esc", [&] { QTest::keyClick(&splash, Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        splash.hide();
+        act("About1")->trigger();
+        EXPECT_TRUE(splash.isVisible()) << way.how;
+        way.dismiss();
+        EXPECT_FALSE(splash.isVisible()) << way.how;
+    }
+}
+
+TEST_F(MainFormTest, ASecondStartRaisesTheWindowAsItWas) {
+    TMainForm& f = open();
+    const struct {
+        Qt::WindowStates before;
+        Qt::WindowStates after;
+    } cases[] = {
+        {Qt::WindowMaximized, Qt::WindowMaximized},
+        {Qt::WindowMaximized | Qt::WindowMinimized, Qt::WindowMaximized},
+        {Qt::WindowNoState, Qt::WindowNoState},
+    };
+    for (const auto& c : cases) {
+        f.setWindowState(c.before);
+        f.show();
+        RaiseWindow(&f);
+        EXPECT_EQ(f.windowState() & ~Qt::WindowActive, c.after) << int(c.before);
+        EXPECT_TRUE(f.isVisible());
+    }
 }

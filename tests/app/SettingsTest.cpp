@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ TEST_F(SettingsTest, DefaultsWithoutAFileAndReadingCreatesNothing) {
 
 TEST_F(SettingsTest, DataFolderAndAdvertisementFile) {
     const QString noSeparator = otherData.chopped(1);
+    const QString relative = QDir::current().relativeFilePath(noSeparator) + u'/';  // from the working folder
     const struct {
         QString dbf;      // empty: key absent
         QString decl;     // "<absent>": key absent
@@ -59,6 +61,7 @@ TEST_F(SettingsTest, DataFolderAndAdvertisementFile) {
         {noSeparator, QStringLiteral("  "), folders.programFolder, folders.programFolder + QStringLiteral("default.dcl")},
         {dir.path() + QStringLiteral("/gone/"), QStringLiteral("/x/my.dcl"), folders.programFolder, QStringLiteral("/x/my.dcl")},
         {QStringLiteral("data/"), QStringLiteral("<absent>"), folders.programFolder, folders.programFolder + QStringLiteral("default.dcl")},
+        {relative, QStringLiteral("  "), relative, relative + QStringLiteral("default.dcl")},
     };
     for (const auto& c : cases) {
         QFile::remove(folders.settingsFile());

@@ -2,16 +2,26 @@
 #include "TestServer.h"
 #include "app/TMainForm.h"
 #include "core/AppError.h"
+#include "core/SafeFile.h"
 #include "pageform/FieldList.h"
+#include "pageform/PageQuestions.h"
+#include "pageform/ValueWriters.h"
 #include "pageform/WebBrowser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +48,10 @@ TestResponse pages(const QString& path) {
         r.body = "<html><body><form><input name='x'></form><script>setTimeout(function(){ for(;;){} }, 50);</script></body></html>";
     else if (path == QLatin1StringView("/slow")) r.delayMs = 3000, r.body = "<html><body>slow</body></html>";
     else if (path.startsWith(QLatin1StringView("/p"))) r.body = "<html><head><title>" + path.toUtf8() + "</title></head><body>page</body></html>";
+    else if (path == QLatin1StringView("/asks"))
+        r.body = "<html><body><form method='post' action='/thanks' onsubmit=\"return confirm('Отправить?')\">"
+                 "<input name='t' value='x'><input type='submit' name='send'></form></body></html>";
+    else if (path == QLatin1StringView("/thanks")) r.body = "<html><body>thanks</body></html>";
     else if (path == QLatin1StringView("/binary")) r.contentType = "application/octet-stream", r.body = QByteArray(4096, '\x01');
     else r.status = 404;
     return r;
@@ -56,8 +70,11 @@ protected:
         browser.Navigate(server.url(path));
         ASSERT_TRUE(waitForCompletions(done, completions)) << path.toStdString();
     }
+    void SetUp() override { browser.setQuestions(&nobody); }
     TestServer server{pages};
     WebBrowser browser;
+    QStringList said;
+    AnsweringQuestions nobody{[this](const QString& text) { said << text; }};
 };
 
 TEST_F(BrowserTest, FieldListOfTwoForms) {
@@ -123,6 +140,53 @@ TEST_F(BrowserTest, TwoCompletionsPerNavigationAndNoneFromAReplacedOne) {
     done.clear();
     browser.Navigate(server.url(QStringLiteral("/binary")));  // no page to show: still completes
     EXPECT_TRUE(waitForCompletions(done, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 5000));
+    EXPECT_EQ(said, QStringList{server.url(QStringLiteral("/binary")) + QStringLiteral(": download of \"binary\" refused")});
+
+    // An address the engine cannot open is a failed navigation with its two completions.
+    done.clear();
+    browser.Navigate(QStringLiteral("http://exa mple.example/"));
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    EXPECT_EQ(done[0][0].toInt(), browser.navigationNumber());
+    EXPECT_EQ(browser.LocationURL(), QStringLiteral("about:blank"));
+
+    // The same address again while it loads: the first load is stopped, only the second completes.
+    done.clear();
+    browser.Navigate(server.url(QStringLiteral("/slow")));
+    QTest::qWait(200);
+    browser.Navigate(server.url(QStringLiteral("/slow")));
+    ASSERT_TRUE(waitForCompletions(done, 2, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(done.count(), 2);
+    for (const QList<QVariant>& completion : done) EXPECT_EQ(completion[0].toInt(), browser.navigationNumber());
+}
+
+namespace {
+// A person who takes their time over the page's question.
+class SlowPerson : public AnsweringQuestions {
+public:
+    SlowPerson() : AnsweringQuestions([](const QString&) {}) {}
+    bool confirm(const QString& address, const QString& text) override {
+        asked << address + QStringLiteral(" | ") + text;
+        QTest::qWait(1600);
+        return true;
+    }
+    QStringList asked;
+};
+}  // namespace
+
+TEST_F(BrowserTest, APageCallDoesNotRunOutOfTimeWhileThePageAsks) {
+    SlowPerson person;
+    browser.setQuestions(&person);
+    browser.setCallTimeout(1000);
+    load(QStringLiteral("/asks"));
+    QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
+    EXPECT_FALSE(ClickSubmit(browser.document(), QStringLiteral("send")));  // clicked, no time-out
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    EXPECT_EQ(person.asked, QStringList{server.url(QStringLiteral("/asks")) + QStringLiteral(" | Отправить?")});
+    const QList<QByteArray> bodies = server.bodies();
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), QByteArray("t=x&send=Submit")), 1);  // posted once
+    browser.setQuestions(nullptr);
 }
 
 TEST_F(BrowserTest, EventsWaitWhileAHandlerRuns) {
@@ -202,4 +266,41 @@ TEST_F(MainFormBrowserTest, HistoryAndAddressList) {
     open(server.url(QStringLiteral("/p2")));  // an address opened before moves to the top of the list
     EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p2")));
     EXPECT_EQ(urls->count(), 4);
+
+    // A double click in the address box opens its address, as Enter does.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QSignalSpy done(form->browser(), &WebBrowser::DownloadComplete);
+    urls->setEditText(server.url(QStringLiteral("/p3")));
+    QTest::mouseDClick(urls->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    EXPECT_EQ(urls->itemText(0), server.url(QStringLiteral("/p3")));
+    EXPECT_EQ(form->commands().history().VisitedURLs.last(), server.url(QStringLiteral("/p3")));
+}
+
+TEST_F(MainFormBrowserTest, PrintingWithoutAPrinterWritesANewPdfFile) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: the page goes to it";
+    open(server.url(QStringLiteral("/p1")));
+    const QString mine = form->folders.dataFolder + QStringLiteral("page.pdf");
+    writeFileSafely(mine, "mine");
+    QSignalSpy printed(form->browser(), &QWebEngineView::pdfPrintingFinished);
+    QTimer cancel;  // cancels the printer dialog
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    cancel.start(50);
+    form->action(QStringLiteral("mnPrint"))->trigger();
+    cancel.stop();
+    auto* status = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    EXPECT_EQ(status->currentMessage(), QString());  // nothing to show before the file is there
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printed.count() >= 1; }, 30000));
+    const QString written = printed[0][0].toString();
+    EXPECT_TRUE(printed[0][1].toBool());
+    EXPECT_NE(written, mine);
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(mine, bytes));
+    EXPECT_EQ(bytes, "mine");
+    ASSERT_TRUE(readWholeFile(written, bytes));
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(status->currentMessage(), written);
 }

@@ -31,9 +31,12 @@ const QByteArray kPage =
     "<input type='submit' name='send' value='Отправить'>"
     "</form>"
     "<form name='f2' onsubmit='return false'><input name='title'><button type='button' name='plain'>b</button>"
-    "<input type='submit' value='Submit'><input type='button' name='send' value='x'></form>"
+    "<input type='submit' value='Submit'><input type='button' name='send' value='x'>"
+    "<button type='submit'>\n Войти </button><input type='image' name='img' alt='Картинка' src='data:image/gif;base64,R0lGODlhAQABAAAAACw='>"
+    "<input type='radio' value='Да'><input type='radio' value='Нет'></form>"
     "<script>window.clicks = []; window.changes = 0;"
-    "document.addEventListener('click', function(e) { window.clicks.push(e.target.name || e.target.value); }, true);"
+    "document.addEventListener('click', function(e) {"
+    " window.clicks.push(e.target.name || e.target.value || e.target.textContent.trim()); }, true);"
     "document.addEventListener('change', function() { window.changes++; }, true);</script>"
     "</body></html>";
 
@@ -42,6 +45,9 @@ TestResponse route(const QString& path) {
     if (path == QLatin1StringView("/fill")) r.body = kPage;
     else if (path == QLatin1StringView("/posted")) r.body = "<html><body>thanks</body></html>";
     else if (path == QLatin1StringView("/none")) r.body = "<html><body>no form</body></html>";
+    else if (path == QLatin1StringView("/who"))  // one choice written as a board stores it, blanks to 40 characters
+        r.body = "<html><body><form><input type='radio' name='who' value='ivan'>"
+                 "<input type='radio' name='who' value='ivan                                    '></form></body></html>";
     else if (path == QLatin1StringView("/odd"))
         r.body = "<html><body><form><input name='a\"b'><input name='x[1]'><input name='имя поля'><textarea name='big'></textarea>"
                  "</form></body></html>";
@@ -114,6 +120,11 @@ TEST_F(FillBrowserTest, WritersByType) {
     EXPECT_GE(eval(browser, QStringLiteral("window.changes")).toInt(), 4);  // the page saw the writes
     EXPECT_TRUE(notes.isEmpty());
 
+    // Radio buttons without a name belong to the empty name.
+    EXPECT_TRUE(CheckRadioByValue(page, QString(), QStringLiteral("Нет"), notify));
+    EXPECT_EQ(eval(browser, QStringLiteral("document.querySelector('input[type=radio]:not([name]):checked').value")).toString(),
+              QStringLiteral("Нет"));
+
     load(QStringLiteral("/none"));
     EXPECT_FALSE(CheckRadioByValue(browser.document(), QStringLiteral("kind"), QStringLiteral("Куплю"), notify));
     EXPECT_EQ(notes, QStringList{QStringLiteral("<FORM> is not here")});
@@ -132,6 +143,9 @@ TEST_F(FillBrowserTest, SubmitControls) {
         {"Отправить", false, {"send"}},
         {"отправить", true, {}},
         {"plain", false, {"plain"}},         // a plain button by its name
+        {"Войти", false, {"Войти"}},         // a <button> without a value: its text, trimmed
+        {"img", false, {"img"}},             // an image button, which the control list leaves out
+        {"Картинка", false, {"img"}},        // ... and by its alternative text
         {"  ", true, {}},
     };
     for (const auto& c : cases) {
@@ -212,4 +226,19 @@ TEST(FillFromTheWindow, TheBoardRecordNamesTheControls) {
     const auto rows = form.browser()->document().Controls().rows;
     EXPECT_EQ(rows[0].Value, QStringLiteral("Продам велосипед"));
     EXPECT_EQ(rows[1].Value, QStringLiteral("Иван"));  // FNAME comes before FFIRM
+
+    // The board's own login is written as stored, with the blanks that fill its field.
+    t.Edit();
+    t.SetAsString(t.FieldByName(QStringLiteral("FLOGIN")), QStringLiteral("who"));
+    t.SetAsString(t.FieldByName(QStringLiteral("LOGIN")), QStringLiteral("ivan"));
+    t.Post();
+    QSignalSpy whoDone(form.browser(), &WebBrowser::DownloadComplete);
+    form.findChild<QComboBox*>(QStringLiteral("URLs"))->setEditText(server.url(QStringLiteral("/who")));
+    form.FindAddress();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return whoDone.count() >= 2; }, 20000));
+    QTest::qWait(200);
+    form.action(QStringLiteral("ActionFilltxt"))->trigger();
+    EXPECT_TRUE(form.flags.StepResult);
+    EXPECT_EQ(eval(*form.browser(), QStringLiteral("[...document.forms[0].who].map(r => r.checked).join()")).toString(),
+              QStringLiteral("false,true"));
 }

@@ -9,7 +9,12 @@
 #include "posting/TReport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QPushButton>
@@ -21,7 +26,12 @@ namespace {
 
 TestResponse boardSite(const QString& path) {
     TestResponse r;
-    if (path.startsWith(QLatin1StringView("/board")))
+    if (path.startsWith(QLatin1StringView("/asking")))
+        // Greets with a message box, asks before sending, and sends into a new window.
+        r.body = "<html><body><script>alert('Привет')</script>"
+                 "<form action='/thanks' method='post' target='_blank' onsubmit=\"return confirm('Отправить объявление?')\">"
+                 "<input name='subject'><input type='submit' name='send' value='Send'></form></body></html>";
+    else if (path.startsWith(QLatin1StringView("/board")))
         r.body = "<html><body><form action='/thanks' method='post'><input name='subject'><textarea name='text'></textarea>"
                  "<input type='submit' name='send' value='Send'></form></body></html>";
     else if (path.startsWith(QLatin1StringView("/thanks"))) r.body = "<html><body>Спасибо!</body></html>";
@@ -115,6 +125,19 @@ TEST(PostingWindows, BreakWindowLayoutAndButtonsFollowTheBoardsGrid) {
     EXPECT_TRUE(breaks->ButtonReload->isEnabled());
     EXPECT_TRUE(breaks->ButtonNext->isEnabled());
     breaks->hide();
+
+    // The background is the main window's picture Image3, tiled; painting takes the main window's font name.
+    QFont mainFont = form.font();
+    mainFont.setFamily(QStringLiteral("Some Font Of The Main Window"));
+    form.setFont(mainFont);
+    const auto* image3 = form.findChild<QLabel*>(QStringLiteral("Image3"));
+    ASSERT_NE(image3, nullptr);
+    const QImage tile = image3->pixmap().toImage();
+    ASSERT_FALSE(tile.isNull());
+    const QImage painted = breaks->grab().toImage();
+    for (const QPoint at : {QPoint(10, 10), QPoint(tile.width() + 10, 70), QPoint(400, 8)})
+        EXPECT_EQ(painted.pixelColor(at), tile.pixelColor(at.x() % tile.width(), at.y() % tile.height())) << at.x() << ',' << at.y();
+    EXPECT_EQ(breaks->font().family(), QStringLiteral("Some Font Of The Main Window"));
 }
 
 TEST(PostingWindows, OpenTakesTheBoardsAddressOrTheReportRowsUrl) {
@@ -139,4 +162,47 @@ TEST(PostingWindows, OpenTakesTheBoardsAddressOrTheReportRowsUrl) {
         form.action(QStringLiteral("ActionLoad"))->trigger();
         EXPECT_EQ(address->currentText(), tab == 2 ? posted : board) << tab;  // without the field's blank fill
     }
+}
+
+TEST(PostingRun, ThePagesMessageBoxesAreTheProgramsOwnAndAnsweredByThePerson) {
+    QTemporaryDir dir;
+    TestServer server(boardSite);
+    TMainForm form(TestStartOptions(dir.path()));
+    int reportsShown = 0;
+    form.showReport = [&] { ++reportsShown; };
+    QCoreApplication::processEvents();
+    DbfTable& t = form.boards().Table1;
+    int id = 0;
+    for (const QString& www : {server.url(QStringLiteral("/asking")), server.url(QStringLiteral("/board1"))}) {
+        t.Append();
+        t.SetAsInteger(t.FieldByName(QStringLiteral("ID")), ++id);
+        t.SetAsString(t.FieldByName(QStringLiteral("TYPE")), QStringLiteral("A"));
+        t.SetAsString(t.FieldByName(QStringLiteral("WWWADD")), www);
+        t.SetAsString(t.FieldByName(QStringLiteral("FTITLE")), QStringLiteral("subject"));
+        t.SetAsString(t.FieldByName(QStringLiteral("BTSUBMIT")), QStringLiteral("send"));
+        t.Post();
+    }
+    form.boards().ResortTable(t, BoardsSchema(), form.boards().boardsIndex(), false, -1);
+    t.First();
+    // The person reads each box and presses its default button.
+    QStringList seen;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        box->defaultButton()->click();
+    });
+    person.start(100);
+    form.ActionExecuteExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.posting().RunActive && reportsShown > 0; }, 90000));
+    const QString asking = server.url(QStringLiteral("/asking"));
+    EXPECT_EQ(seen, (QStringList{asking + QStringLiteral(" | Привет"), asking + QStringLiteral(" | Отправить объявление?")}));
+    EXPECT_EQ(form.report()->Reports->toPlainText().split(u'\n'),
+              (QStringList{asking.leftJustified(80) + QStringLiteral(" - Успешно"),
+                           server.url(QStringLiteral("/board1")).leftJustified(80) + QStringLiteral(" - Успешно")}));
+    QTest::qWait(300);
+    const QList<QByteArray> posted = server.bodies();
+    EXPECT_EQ(std::count_if(posted.begin(), posted.end(), [](const QByteArray& b) { return b.contains("subject="); }), 2);
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,4 +114,23 @@ TEST_F(ReportWindowTest, F9ShowsTheReportAsTheEndOfARunDoes) {
     form->action(QStringLiteral("mnReport"))->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(form->action(QStringLiteral("mnReport"))->shortcut(), QKeySequence(Qt::Key_F9));
+}
+
+TEST_F(ReportWindowTest, TheLinesStartsStayInSightAsLinesArrive) {
+    const auto longLine = [](int n) { return QStringLiteral("http://board%1.example/ - ").arg(n) + QString(400, u'x'); };
+    for (int n = 0; n < 60; ++n) report->appendLine(longLine(n));  // a run fills the memo before it is shown
+    report->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    QScrollBar* across = report->Reports->horizontalScrollBar();
+    QScrollBar* down = report->Reports->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_EQ(report->Reports->textCursor().blockNumber(), 59);
+
+    report->appendLine(longLine(60));  // and while it is on screen
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_EQ(report->Reports->textCursor().blockNumber(), 60);
+    report->hide();
 }
