@@ -596,12 +596,7 @@ void TMainForm::creationSequence(const StartOptions& options) {
     });
     creationStep([this] { LoadAdvertisement(settings.currentAdFile); });
     creationStep([this] { OpenListsAtStartUp(); });
-    boardsStatus = [this]() -> std::optional<BoardsStatus> {
-        const DbfTable& t = boards_.Table1;
-        if (!t.Active()) return std::nullopt;
-        const int www = t.FieldIndex(QStringLiteral("WWWADD"));
-        return BoardsStatus{www >= 0 && t.RecNo() ? t.DisplayText(www) : QString(), t.RecordCount(), t.RecNo()};
-    };
+    boardsStatus = [this] { return boards_.Status(); };
     // The hot key and the idle refresh are installed whatever happened before.
     flags.BreakRequested = false;
     hotKey_ = new EscapeHotKey([this] { flags.BreakRequested = true; }, this);

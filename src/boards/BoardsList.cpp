@@ -99,3 +99,8 @@ void BoardsList::OpenBoth() {
 QString BoardsList::AddressToOpen(bool reportRow) const {
     return text::Trim(reportRow ? CurrentField(Table2, QStringLiteral("URL")) : CurrentField(Table1, QStringLiteral("WWWADD")));
 }
+
+std::optional<BoardsStatus> BoardsList::Status() const {
+    if (!Table1.Active()) return std::nullopt;
+    return BoardsStatus{CurrentFieldText(Table1, QStringLiteral("WWWADD")), Table1.RecordCount(), Table1.RecNo()};
+}

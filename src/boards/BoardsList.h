@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct ListState {
     int SortField = 1;
@@ -16,6 +17,13 @@ struct ListState {
     int ReportSortField = 0;
     int FocusedField = 0;
     int ReportFocusedField = 0;
+};
+
+// What the status bar shows of the boards list.
+struct BoardsStatus {
+    QString address;  // the current board's WWWADD as the grid shows it
+    int recordCount = 0;
+    int recordNumber = 0;
 };
 
 class BoardsList {
@@ -46,6 +54,8 @@ public:
                   bool descending, int sortField);
     // Rebuilds the order of an open table, keeping its current record. Returns the current column.
     int ResortTable(DbfTable& table, std::span<const ListField> schema, const QString& ntx, bool descending, int sortField);
+    // Nothing while the boards table is closed.
+    std::optional<BoardsStatus> Status() const;
     // What "Open" opens: the current board's address, or the current report row's link; trimmed,
     // and empty when there is no current record.
     QString AddressToOpen(bool reportRow) const;

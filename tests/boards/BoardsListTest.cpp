@@ -121,3 +121,29 @@ TEST_F(BoardsListTest, ADamagedBoardsFileIsNeverReplaced) {
     EXPECT_FALSE(lists.Table1.Active());
     EXPECT_TRUE(lists.Table2.Active());  // the report opens on its own
 }
+
+TEST_F(BoardsListTest, TheCurrentRecordsAddressAndTheStatusLine) {
+    EXPECT_FALSE(lists.Status().has_value());  // closed: nothing to show
+    EXPECT_EQ(lists.AddressToOpen(false), QString());
+    lists.state.SortField = -1;
+    lists.OpenBoth();
+    ASSERT_TRUE(lists.Status().has_value());
+    EXPECT_EQ(lists.Status()->recordCount, 0);
+    EXPECT_EQ(lists.AddressToOpen(false), QString());  // no current record
+    EXPECT_EQ(lists.AddressToOpen(true), QString());
+
+    DbfTable& t = lists.Table1;
+    t.Append();
+    t.SetAsString(t.FieldByName(QStringLiteral("WWWADD")), QStringLiteral("  http://board.example/ "));
+    t.Post();
+    DbfTable& r = lists.Table2;
+    r.Append();
+    r.SetAsString(r.FieldByName(QStringLiteral("URL")), QStringLiteral("http://posted.example/1"));
+    r.Post();
+    EXPECT_EQ(lists.AddressToOpen(false), QStringLiteral("http://board.example/"));  // trimmed
+    EXPECT_EQ(lists.AddressToOpen(true), QStringLiteral("http://posted.example/1"));
+    const auto status = lists.Status();
+    EXPECT_EQ(status->recordCount, 1);
+    EXPECT_EQ(status->recordNumber, 1);
+    EXPECT_EQ(status->address.trimmed(), QStringLiteral("http://board.example/"));
+}
