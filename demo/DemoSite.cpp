@@ -192,11 +192,11 @@ void DemoSite::routes() {
             res.set_content(bytes.toStdString(), "text/html; charset=windows-1251");
             return;
         }
-        // Pages that move on by themselves before anything is sent: at once, or a moment after loading.
+        // Pages that move on by themselves before anything is sent: by a refresh, or by a script's timer.
         std::string head;
         if (slug == "refresh" && !req.has_param("step")) head = "<meta http-equiv=\"refresh\" content=\"0;url=/board/refresh?step=form\">";
         if (slug == "timed" && !req.has_param("moved"))
-            head = "<script>addEventListener('load', function () { setTimeout(function () { location.href = '/board/timed?moved=1'; }, 10); });</script>";
+            head = "<script>setTimeout(function () { location.href = '/board/timed?moved=1'; }, 0);</script>";
         res.set_content(page("Подать объявление", form, head), kHtml);
     });
 

@@ -47,6 +47,8 @@ TestResponse pages(const QString& path) {
     else if (path == QLatin1StringView("/busy"))
         r.body = "<html><body><form><input name='x'></form><script>setTimeout(function(){ for(;;){} }, 50);</script></body></html>";
     else if (path == QLatin1StringView("/slow")) r.delayMs = 3000, r.body = "<html><body>slow</body></html>";
+    else if (path == QLatin1StringView("/members"))
+        r.status = 401, r.headers["WWW-Authenticate"] = "Basic realm=\"members\"", r.body = "<html><body>who are you?</body></html>";
     else if (path.startsWith(QLatin1StringView("/p"))) r.body = "<html><head><title>" + path.toUtf8() + "</title></head><body>page</body></html>";
     else if (path == QLatin1StringView("/asks"))
         r.body = "<html><body><form method='post' action='/thanks' onsubmit=\"return confirm('Отправить?')\">"
@@ -159,6 +161,15 @@ TEST_F(BrowserTest, TwoCompletionsPerNavigationAndNoneFromAReplacedOne) {
     QTest::qWait(500);
     EXPECT_EQ(done.count(), 2);
     for (const QList<QVariant>& completion : done) EXPECT_EQ(completion[0].toInt(), browser.navigationNumber());
+}
+
+TEST_F(BrowserTest, ALoginThatNobodyGivesRefusesThePageAndSaysSo) {
+    QSignalSpy refused(&browser, &WebBrowser::PageRefused);
+    load(QStringLiteral("/members"));  // the refusal page still completes
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() > 0; }, 5000)) << said.join(u'\n').toStdString();
+    EXPECT_EQ(refused[0][0].toInt(), browser.navigationNumber());
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("сайт требует входа"));
+    EXPECT_EQ(said, QStringList{server.url(QStringLiteral("/members")) + QStringLiteral(": login for \"members\" asked: refused")});
 }
 
 namespace {
