@@ -74,6 +74,7 @@ QString fitted(const QString& text) {
             out += c;
             continue;
         }
+        if (c.isMark()) continue;  // an accent written apart from its letter
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;  // one character, one mark
         // A letter with an accent that the code page lacks keeps its plain letter.
         const QString plain = QString(c).normalized(QString::NormalizationForm_D);

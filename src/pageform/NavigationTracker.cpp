@@ -46,8 +46,9 @@ void NavigationTracker::committed(const QString& address) {
 
 int NavigationTracker::loadEnded(const QString& address, End how) {
     if (programPending_ || ended_) return 0;
-    // A load that a newer navigation replaced may still report its end, with its own address.
-    if (how != End::Succeeded && !address.isEmpty() && address != address_) return 0;
+    // A load that a newer navigation replaced may still report its end, with its own address:
+    // a failed or stopped one at any time, an old document's success before the new one's commit.
+    if (!address.isEmpty() && address != address_ && (how != End::Succeeded || !committed_)) return 0;
     ended_ = true;
     return current_;
 }

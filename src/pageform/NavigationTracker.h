@@ -17,6 +17,8 @@ public:
 
     // The newest serial handed out (0 before the first navigation).
     int newest() const { return serial_; }
+    // Where the current navigation is.
+    const QString& address() const { return address_; }
     // The navigation the engine's events now describe.
     int current() const { return current_; }
     // True when a navigation newer than `serial` exists: its events are stale.

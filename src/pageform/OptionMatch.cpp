@@ -152,9 +152,21 @@ QString OptionValue(const QString& option) {
     // What the page itself sends for such an option: its text, with the blanks of the markup
     // trimmed and runs of them made one.
     const qsizetype tag = option.indexOf(u'<', gt);
-    QString caption = decodeReferences(option.mid(gt + 1, tag < 0 ? -1 : tag - gt - 1));
-    caption.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ').replace(u'\f', u' ');
-    return caption.simplified();
+    const QString caption = decodeReferences(option.mid(gt + 1, tag < 0 ? -1 : tag - gt - 1));
+    // The blanks of the markup only (space, tab, line ends, form feed); a no-break space is text.
+    QString value;
+    bool blank = false;
+    for (QChar c : caption) {
+        const bool isBlank = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+        if (isBlank) {
+            blank = !value.isEmpty();
+            continue;
+        }
+        if (blank) value += u' ';
+        blank = false;
+        value += c;
+    }
+    return value;
 }
 
 QString OptionValueFor(const QString& innerHTML, const QString& value) {

@@ -11,26 +11,38 @@
 #include <QMessageBox>
 
 namespace {
+// A page's texts are shown as they are: a page cannot style our boxes.
+QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& address, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preset) {
+    QMessageBox message(icon, address, text, buttons, parent);
+    message.setTextFormat(Qt::PlainText);
+    message.setDefaultButton(preset);
+    return QMessageBox::StandardButton(message.exec());
+}
+
 bool ask(QWidget* parent, const QString& address, const QString& text) {
-    return QMessageBox::question(parent, address, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return box(parent, QMessageBox::Question, address, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 }  // namespace
 
 void PageQuestionBoxes::alert(const QString& address, const QString& text) {
-    QMessageBox::information(parent_, address, text);
+    box(parent_, QMessageBox::Information, address, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool PageQuestionBoxes::confirm(const QString& address, const QString& text) {
-    return QMessageBox::question(parent_, address, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+    return box(parent_, QMessageBox::Question, address, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;
 }
 
 bool PageQuestionBoxes::prompt(const QString& address, const QString& text, QString& answer) {
-    bool ok = false;
-    const QString given = QInputDialog::getText(parent_, address, text, QLineEdit::Normal, answer, &ok);
-    if (ok) answer = given;
-    return ok;
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(address);
+    dialog.setLabelText(text);
+    dialog.setTextValue(answer);
+    if (auto* label = dialog.findChild<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    answer = dialog.textValue();
+    return true;
 }
 
 bool PageQuestionBoxes::acceptCertificate(const QString& address, const QString& error) {
@@ -43,7 +55,9 @@ bool PageQuestionBoxes::login(const QString& address, const QString& realm, QStr
     dialog.setObjectName(QStringLiteral("LoginDialog"));
     dialog.setWindowTitle(address);
     auto* form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(realm.toHtmlEscaped()));
+    auto* realmLabel = new QLabel(realm);
+    realmLabel->setTextFormat(Qt::PlainText);
+    form->addRow(realmLabel);
     auto* userBox = new QLineEdit(user);
     userBox->setObjectName(QStringLiteral("LoginUser"));
     auto* passwordBox = new QLineEdit;

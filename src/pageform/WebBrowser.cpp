@@ -149,7 +149,14 @@ private:
     PageWalk walk(const QString& kind, const QString& name, const QStringList& arguments) {
         QStringList literals;
         for (const QString& a : arguments) literals << jsString(a);
-        const QVariantMap r = call(QStringLiteral("return A.walk(%1, %2, [%3]);").arg(jsString(kind), jsString(name), literals.join(u',')));
+        const QString body = QStringLiteral("return A.walk(%1, %2, [%3]);").arg(jsString(kind), jsString(name), literals.join(u','));
+        if (kind == QLatin1StringView("click")) {
+            // Never made twice: a click whose answer is lost to the page it loaded has clicked.
+            const QVariantMap r = call(body, Retry::No);
+            if (r.value(QStringLiteral("lostToNewPage")).toBool()) return {1, 1, {}};
+            return {r.value(QStringLiteral("forms")).toInt(), r.value(QStringLiteral("done")).toInt(), {}};
+        }
+        const QVariantMap r = call(body);
         return {r.value(QStringLiteral("forms")).toInt(), r.value(QStringLiteral("done")).toInt(), r.value(QStringLiteral("err")).toString()};
     }
 
@@ -174,7 +181,9 @@ private:
     // that arrive meanwhile are held and delivered afterwards. A call made while a document is
     // being committed can be lost by the engine; when the load ends before the answer came, the
     // call is made once more, on the finished document.
-    void wait(const std::function<void(const std::function<void()>&)>& start) {
+    enum class Retry { OnLoadEnd, No };
+    // True when the answer came; false when a load ended first and `retry` is No.
+    bool wait(const std::function<void(const std::function<void()>&)>& start, Retry retry = Retry::OnLoadEnd) {
         struct State {
             QEventLoop loop;
             bool done = false;
@@ -186,7 +195,8 @@ private:
         const qint64 dialogsBefore = browser_->pageDialogTime();
         const auto remaining = [&] { return timeoutMs - (clock.elapsed() - (browser_->pageDialogTime() - dialogsBefore)); };
         bool done = false;
-        for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+        bool lostToLoad = false;
+        for (int attempt = 0; attempt < (retry == Retry::No ? 1 : 2) && !done; ++attempt) {
             auto state = std::make_shared<State>();
             start([weak = std::weak_ptr<State>(state)] {
                 if (auto s = weak.lock()) {
@@ -214,11 +224,14 @@ private:
                 if (!state->done && state->loadEnded) graceForLateAnswer(state);
             }
             done = state->done;
+            lostToLoad = !done && state->loadEnded;
             if (!done && !state->loadEnded) break;  // the time limit passed
         }
         browser_->releaseEvents();
+        if (!done && lostToLoad && retry == Retry::No) return false;
         if (!done)
             throw AppError(QStringLiteral("The browser raised an error: the page did not answer within %1 s").arg(timeoutMs / 1000));
+        return true;
     }
 
     template <class S>
@@ -228,12 +241,14 @@ private:
         state->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
-    QVariantMap call(const QString& body) {
-        QVariantMap answer = run(body);
+    QVariantMap call(const QString& body, Retry retry = Retry::OnLoadEnd) {
+        QVariantMap answer = run(body, true, retry);
+        if (answer.value(QStringLiteral("lostToNewPage")).toBool()) return answer;
         if (answer.value(QStringLiteral("missing")).toBool()) {
             // A document that came without our functions (an error page, say) gets them now.
             run(pageLibrary(), false);
-            answer = run(body);
+            answer = run(body, true, retry);
+            if (answer.value(QStringLiteral("lostToNewPage")).toBool()) return answer;
         }
         if (!answer.value(QStringLiteral("ok")).toBool())
             throw AppError(QStringLiteral("The browser raised an error: %1")
@@ -241,15 +256,18 @@ private:
         return answer;
     }
 
-    QVariantMap run(const QString& script, bool wrap = true) {
+    QVariantMap run(const QString& script, bool wrap = true, Retry retry = Retry::OnLoadEnd) {
         auto holder = std::make_shared<QVariant>();
-        wait([&, holder](const std::function<void()>& done) {
-            browser_->page()->runJavaScript(wrap ? wrapped(script) : script, QWebEngineScript::ApplicationWorld,
-                                            [holder, done](const QVariant& v) {
-                                                *holder = v;
-                                                done();
-                                            });
-        });
+        const bool answered = wait(
+            [&, holder](const std::function<void()>& done) {
+                browser_->page()->runJavaScript(wrap ? wrapped(script) : script, QWebEngineScript::ApplicationWorld,
+                                                [holder, done](const QVariant& v) {
+                                                    *holder = v;
+                                                    done();
+                                                });
+            },
+            retry);
+        if (!answered) return {{QStringLiteral("lostToNewPage"), true}};
         return holder->toMap();
     }
 
@@ -309,7 +327,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
         const QString address = error.url().toString();
         if (!error.isOverridable()) {
             answer.rejectCertificate();
-            refused(QStringLiteral("сертификат сайта не прошел проверку"));
+            refused(error.url(), QStringLiteral("сертификат сайта не прошел проверку"));
             return;
         }
         answer.defer();
@@ -317,7 +335,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
             answer.acceptCertificate();
         } else {
             answer.rejectCertificate();
-            refused(QStringLiteral("сертификат сайта не принят"));
+            refused(error.url(), QStringLiteral("сертификат сайта не принят"));
         }
     });
     const auto authenticate = [this](const QUrl& url, QAuthenticator* authenticator, const QString& realm) {
@@ -328,7 +346,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
             return;
         }
         *authenticator = QAuthenticator();  // no login: the engine shows its refusal
-        refused(QStringLiteral("сайт требует входа"));
+        refused(url, QStringLiteral("сайт требует входа"));
     };
     connect(page_, &QWebEnginePage::authenticationRequired, this, [authenticate](const QUrl& url, QAuthenticator* a) {
         authenticate(url, a, a->realm());
@@ -338,13 +356,24 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     connect(page_->profile(), &QWebEngineProfile::downloadRequested, this, &WebBrowser::onDownload);
     connect(page_, &QWebEnginePage::printRequested, this, [this] {
         if (!withDialog([&] { return questions_->print(LocationURL()); })) return;
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted) print(&printer);
+        auto printer = std::make_unique<QPrinter>();
+        QPrintDialog dialog(printer.get(), this);
+        if (dialog.exec() == QDialog::Accepted) PrintTo(std::move(printer));
     });
 }
 
-WebBrowser::~WebBrowser() = default;
+void WebBrowser::PrintTo(std::unique_ptr<QPrinter> printer) {
+    // The engine prints after this returns: the printer lives until it has finished.
+    QPrinter* target = printer.release();
+    connect(this, &QWebEngineView::printFinished, this, [target](bool) { delete target; }, Qt::SingleShotConnection);
+    print(target);
+}
+
+WebBrowser::~WebBrowser() {
+    // The page outlives this object's members: none of its signals may reach them.
+    disconnect(page_, nullptr, this, nullptr);
+    disconnect(page_->profile(), nullptr, this, nullptr);
+}
 
 Page& WebBrowser::document() { return *document_; }
 
@@ -354,7 +383,9 @@ void WebBrowser::setQuestions(PageQuestions* questions) { questions_ = questions
 
 qint64 WebBrowser::pageDialogTime() const { return dialogTime_ + (dialogDepth_ > 0 ? clock_.elapsed() - dialogOpenedAt_ : 0); }
 
-void WebBrowser::refused(const QString& reason) {
+void WebBrowser::refused(const QUrl& url, const QString& reason) {
+    // A refused picture or frame of another site is no refusal of the page itself.
+    if (url.host() != QUrl(tracker_.address()).host()) return;
     const int navigation = tracker_.current();
     deliver([this, navigation, reason] { emit PageRefused(navigation, reason); }, navigation);
 }
@@ -444,6 +475,12 @@ void WebBrowser::Navigate(const QString& address) {
         url = QUrl(QStringLiteral("about:blank"));
     // A load that still runs is stopped first; the new one starts when it has ended, so that the
     // old load's last events cannot be taken for the new one's.
+    if (!deferredLoad_.isEmpty()) {
+        // Still waiting for a stopped load's end: this address replaces the one that waited.
+        tracker_.programNavigation(url.toString());
+        deferredLoad_ = url;
+        return;
+    }
     const bool stopFirst = tracker_.loading() && !tracker_.programPending();
     tracker_.programNavigation(url.toString());
     if (stopFirst) {

@@ -21,6 +21,7 @@
 class PageQuestions;
 class QWebEngineLoadingInfo;
 class QWebEngineDownloadRequest;
+class QPrinter;
 class QTimer;
 
 class WebBrowser : public QWebEngineView {
@@ -36,6 +37,8 @@ public:
     void setQuestions(PageQuestions* questions);
 
     void Navigate(const QString& address);
+    // Prints the page; the printer is deleted once the engine has printed.
+    void PrintTo(std::unique_ptr<QPrinter> printer);
     void GoBack();
     void GoForward();
     void Stop();
@@ -73,15 +76,19 @@ private:
     void onLoading(const QWebEngineLoadingInfo& info);
     void onDownload(QWebEngineDownloadRequest* download);
     void startLoad(const QUrl& url);
-    void refused(const QString& reason);
-    // Runs a page's message box, with the page call's clock paused meanwhile.
+    void refused(const QUrl& url, const QString& reason);
+    // Runs a page's message box, with the page call's clock paused and events held meanwhile.
     template <class F>
     auto withDialog(F&& ask) {
+        // The browser's events wait for the box: a handler that called the page now would wait
+        // for a page that waits for the box.
+        holdEvents();
         if (dialogDepth_++ == 0) dialogOpenedAt_ = clock_.elapsed();
         struct Closing {
             WebBrowser* b;
             ~Closing() {
                 if (--b->dialogDepth_ == 0) b->dialogTime_ += b->clock_.elapsed() - b->dialogOpenedAt_;
+                b->releaseEvents();
             }
         } closing{this};
         return ask();

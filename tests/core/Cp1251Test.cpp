@@ -47,6 +47,7 @@ TEST(Cp1251, FittedKeepsWhatTheCodePageCanHold) {
         {"Łódź", "?odz"},                           // Ł has no plain form; ó and ź have
         {"日本 €5", "?? €5"},                        // no such letters; the euro sign is there
         {"a😀b", "a?b"},                            // one mark for a character beyond 16 bits
+        {"Cafe\u0301", "Cafe"},                     // an accent written apart from its letter
     };
     for (const auto& c : cases) {
         const QString out = cp1251::fitted(QString::fromUtf8(c.in));

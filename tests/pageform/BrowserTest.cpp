@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -161,6 +162,17 @@ TEST_F(BrowserTest, TwoCompletionsPerNavigationAndNoneFromAReplacedOne) {
     QTest::qWait(500);
     EXPECT_EQ(done.count(), 2);
     for (const QList<QVariant>& completion : done) EXPECT_EQ(completion[0].toInt(), browser.navigationNumber());
+
+    // A third address while the second waits for the first to stop: only the third is loaded.
+    done.clear();
+    browser.Navigate(server.url(QStringLiteral("/slow")));
+    QTest::qWait(200);
+    browser.Navigate(server.url(QStringLiteral("/p4")));
+    browser.Navigate(server.url(QStringLiteral("/p5")));
+    ASSERT_TRUE(waitForCompletions(done, 2));
+    QTest::qWait(500);
+    EXPECT_EQ(done.count(), 2);
+    EXPECT_EQ(browser.LocationURL(), server.url(QStringLiteral("/p5")));
 }
 
 TEST_F(BrowserTest, ALoginThatNobodyGivesRefusesThePageAndSaysSo) {
@@ -189,6 +201,7 @@ public:
 TEST_F(BrowserTest, APageCallDoesNotRunOutOfTimeWhileThePageAsks) {
     SlowPerson person;
     browser.setQuestions(&person);
+    const auto restore = qScopeGuard([this] { browser.setQuestions(&nobody); });
     browser.setCallTimeout(1000);
     load(QStringLiteral("/asks"));
     QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
@@ -197,7 +210,6 @@ TEST_F(BrowserTest, APageCallDoesNotRunOutOfTimeWhileThePageAsks) {
     EXPECT_EQ(person.asked, QStringList{server.url(QStringLiteral("/asks")) + QStringLiteral(" | Отправить?")});
     const QList<QByteArray> bodies = server.bodies();
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), QByteArray("t=x&send=Submit")), 1);  // posted once
-    browser.setQuestions(nullptr);
 }
 
 TEST_F(BrowserTest, EventsWaitWhileAHandlerRuns) {

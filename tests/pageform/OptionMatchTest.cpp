@@ -31,6 +31,7 @@ TEST(OptionMatch, WorkedExamples) {
         {QStringLiteral("<option>Дом</option>"), "Дом", "Дом"},
         {QStringLiteral("<option>Москва</option><option>Новосибирск</option>"), "Новосибирск", "Новосибирск"},
         {QStringLiteral("<option>\n  Санкт-Петербург &amp;\n  область </option>"), "область", "Санкт-Петербург & область"},
+        {QStringLiteral("<option>&nbsp;&nbsp;Москва</option>"), "Москва", "\u00A0\u00A0Москва"},  // a no-break space is text
         {QStringLiteral("<option value=\"\">— выберите —</option><option>Тула</option>"), "выберите", ""},  // an empty value stays empty
         {QStringLiteral("<option value=\"a b\">Дом</option>"), "Дом", "a b"},     // a quoted value is taken whole
         {QStringLiteral("<option value=\"R&amp;D &quot;x&quot;\">Дом</option>"), "Дом", "R&D \"x\""},

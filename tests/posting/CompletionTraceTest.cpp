@@ -170,6 +170,11 @@ TEST(CompletionTrace, EveryOrderOfEngineEventsGivesTheRunItsCompletionsOnly) {
                                      "end http://b1/elsewhere ok", "deliver"} +
              plainLoad(b2) + QStringList{"deliver"} + plainLoad(QStringLiteral("http://b2/post"), "page") + QStringList{"deliver"},
          {1, 1, 3, 4, 4, 5, 5}},
+        {"an old document's success after the page moved on, before the new one's commit, belongs to nobody", 1,
+         QStringList{"accept http://b1/ program", "start http://b1/", "commit http://b1/", "accept http://b1/moved page",
+                     "end http://b1/ ok", "commit http://b1/moved", "end http://b1/moved ok", "deliver"} +
+             plainLoad(post, "page") + QStringList{"deliver"},
+         {2, 2, 3, 3}},
         // An address the engine turns down: a blank page starts without being asked for.
         {"a blank page that is never asked for", 1,
          QStringList{"start", "commit about:blank", "end about:blank ok", "deliver"} + plainLoad(post, "page") + QStringList{"deliver"},

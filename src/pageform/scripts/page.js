@@ -137,15 +137,18 @@
   };
 
   // A form that would post into another window posts into this one: the run sees its answer,
-  // and the board is posted once. Runs after the page's own submit handlers.
-  listen.call(document, 'submit', function (e) {
+  // and the board is posted once. Looked at before the page's own submit handlers (they may stop
+  // the event) and after them (they may set the target).
+  var intoThisWindow = function (e) {
     var form = e.target;
     if (!(form instanceof HTMLFormElement)) return;
     var target = lower(S(formTarget.get.call(form)));
     if (target !== '' && target !== '_self') formTarget.set.call(form, '_self');
     var submitter = e.submitter;
     if (submitter && hasAttribute.call(submitter, 'formtarget')) removeAttribute.call(submitter, 'formtarget');
-  }, false);
+  };
+  listen.call(window, 'submit', intoThisWindow, true);
+  listen.call(document, 'submit', intoThisWindow, false);
 
   Object.defineProperty(globalThis, '__adcaster', { value: Object.freeze(A) });
 })();
