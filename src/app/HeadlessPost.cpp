@@ -127,7 +127,8 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     QTimer watch;
     watch.setInterval(1000);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!run.RunActive) return;
+        // The timers also fire inside the page calls of a fill and a click: the run is left alone then.
+        if (!run.RunActive || run.InStep()) return;
         if (boards.RecNo() != watchedRecord || int(run.RunStep) != watchedStep) {
             watchedRecord = boards.RecNo();
             watchedStep = int(run.RunStep);
@@ -159,7 +160,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     std::signal(SIGINT, onInterrupt);
     QTimer interruptWatch;
     QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
-        if (!interrupted) return;
+        if (!interrupted || run.InStep()) return;
         interrupted = false;
         flags.BreakRequested = true;
         // A posting on its way is let arrive: the run then ends at its page's completion, as a

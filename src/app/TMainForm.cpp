@@ -824,10 +824,10 @@ void TMainForm::mnPrintSetupClick() {
 }
 
 void TMainForm::mnPrintClick() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
+    auto printer = std::make_unique<QPrinter>();
+    QPrintDialog dialog(printer.get(), this);
     if (dialog.exec() == QDialog::Accepted) {
-        browser_->print(&printer);
+        browser_->PrintTo(std::move(printer));
         return;
     }
     // Cancelled: print at once without a dialog, to the default printer, or to a PDF file in
@@ -851,8 +851,7 @@ void TMainForm::mnPrintClick() {
         browser_->printToPdf(pdf);
         return;
     }
-    QPrinter defaultPrinter(QPrinterInfo::defaultPrinter());
-    browser_->print(&defaultPrinter);
+    browser_->PrintTo(std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter()));
 }
 
 void TMainForm::mnFindTextClick() {

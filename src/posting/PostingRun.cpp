@@ -117,13 +117,27 @@ bool PostingRun::DownloadCompleteStep(int navigation) {
         return true;
     case StepFill: {
         parts_.window.ShowBreakWindow(true);
+        const struct InStep {
+            bool& on;
+            explicit InStep(bool& flag) : on(flag) { on = true; }
+            ~InStep() { on = false; }
+        } inStep(inStep_);
         parts_.page.Fill();
         // A page that moved on by itself while it was filled is not pressed: its next page is
         // filled when it has loaded.
         if (parts_.browser.NavigationNumber() != navigation) return true;
         // What the click starts is the posting's answer: only navigations from now on count.
         const int answer = parts_.browser.NavigationNumber() + 1;
-        flags_.StepResult = parts_.page.ClickSubmit(text::Trim(field("BTSUBMIT")));
+        try {
+            flags_.StepResult = parts_.page.ClickSubmit(text::Trim(field("BTSUBMIT")));
+        } catch (const AppError& e) {
+            // The page did not answer the click, which may have pressed it: it is never pressed again.
+            awaited_ = answer;
+            RunStep = StepNext;
+            reportLine(PostingOutcome::TimedOut, QStringLiteral(" - Ошибка: страница не ответила на нажатие кнопки"));
+            parts_.window.Warn(e.message());
+            return true;
+        }
         if (!flags_.StepResult) {
             // Once clicked, the board is posted: nothing after this point may post it again.
             awaited_ = answer;

@@ -63,6 +63,8 @@ public:
     void PageRefused(int navigation, const QString& reason) override;
     // Whether the current board has its report line already.
     bool BoardReported() const { return boardReported_; }
+    // True while the run fills and presses a page: nothing may move the run meanwhile.
+    bool InStep() const { return inStep_; }
     // The first navigation whose completions the run takes for the current board.
     int AwaitedNavigation() const { return awaited_; }
     void ButtonBreakClick();
@@ -84,4 +86,5 @@ private:
     PostingParts parts_;
     int awaited_ = 0;
     bool boardReported_ = false;
+    bool inStep_ = false;
 };

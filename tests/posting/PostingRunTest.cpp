@@ -1,6 +1,7 @@
 // The posting run, driven by completed downloads as the browser would deliver them.
 #include "advert/Advertisement.h"
 #include "boards/BoardsList.h"
+#include "core/AppError.h"
 #include "posting/PostingRun.h"
 
 #include <QFile>
@@ -48,6 +49,7 @@ protected:
         flags.AnyFieldFilled = current().fills;
     }
     bool ClickSubmit(const QString&) override {
+        if (clickTimesOut) throw AppError(QStringLiteral("The browser raised an error: the page did not answer within 10 s"));
         if (current().submits) ++navigation;  // the form's answer is a page of its own
         return !current().submits;
     }
@@ -102,6 +104,7 @@ protected:
     QMap<int, QStringList> status;
     int fills = 0, reportsShown = 0, breakAtProcess = 0;
     bool breakInFill = false;
+    bool clickTimesOut = false;
 };
 
 }  // namespace
@@ -267,4 +270,23 @@ TEST_F(PostingRunTest, ARefusedPageGivesItsLineOnceAndTheRunGoesOn) {
     EXPECT_EQ(lines.size(), 2);
     complete();
     EXPECT_EQ(lines.last(), line("http://ok.example/", " - Успешно"));
+}
+
+TEST_F(PostingRunTest, AClickThePageNeverAnsweredIsNotMadeAgain) {
+    boards({{"A", "http://slow-click.example/"}, {"A", "http://ok.example/"}});
+    run->ActionExecuteExecute();
+    step();
+    clickTimesOut = true;
+    step();  // filled and clicked; the page did not answer the click
+    clickTimesOut = false;
+    EXPECT_EQ(run->RunStep, PostingRun::StepNext);
+    step();  // a late completion of the board's page: not filled again
+    EXPECT_EQ(fills, 1);
+    ++navigation;  // the page the click loaded
+    complete();
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(lines, (QStringList{line("http://slow-click.example/", " - Ошибка: страница не ответила на нажатие кнопки"),
+                                  line("http://ok.example/", " - Успешно")}));
+    EXPECT_EQ(outcomes, (QList<PostingOutcome>{PostingOutcome::TimedOut, PostingOutcome::Posted}));
+    EXPECT_EQ(warnings.size(), 1);
 }
