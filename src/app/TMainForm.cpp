@@ -18,6 +18,7 @@
 #include "FindDialog2.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
+#include "core/SafeFile.h"
 #include "core/IniFile.h"
 #include "core/TextOps.h"
 #include "platform/EscapeHotKey.h"
@@ -835,11 +836,7 @@ void TMainForm::mnPrintClick() {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // A free name, taken at once by an empty file, so that no file is ever overwritten; the
         // path is shown when the engine has written the page.
-        QString pdf;
-        for (int n = 0; pdf.isEmpty() && n < 10000; ++n) {
-            const QString name = folders.dataFolder + (n ? QStringLiteral("page-%1.pdf").arg(n) : QStringLiteral("page.pdf"));
-            if (QFile(name).open(QIODevice::WriteOnly | QIODevice::NewOnly)) pdf = name;
-        }
+        const QString pdf = reserveFreeFile(folders.dataFolder, QStringLiteral("page"), QStringLiteral("pdf"));
         if (pdf.isEmpty()) return;  // print failures are not reported
         auto* waiter = new QObject(this);  // ends the connection when it has served
         connect(browser_, &QWebEngineView::pdfPrintingFinished, waiter, [this, pdf, waiter](const QString& path, bool written) {

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -34,4 +35,14 @@ bool readWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes) {
     if (file.size() > maxBytes) return false;
     bytes = file.read(maxBytes + 1);
     return bytes.size() <= maxBytes;
+}
+
+QString reserveFreeFile(const QString& folder, const QString& stem, const QString& suffix) {
+    const QDir dir(folder);
+    for (int n = 0; n < 10000; ++n) {
+        const QString name = dir.filePath(n ? QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix) : stem + u'.' + suffix);
+        if (QFile(name).open(QIODevice::WriteOnly | QIODevice::NewOnly)) return name;
+        if (!QFileInfo::exists(name)) return {};  // the folder itself refuses
+    }
+    return {};
 }

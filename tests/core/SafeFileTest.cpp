@@ -45,3 +45,16 @@ TEST(SafeFile, ReadingRefusesFilesOverTheLimit) {
     EXPECT_TRUE(readWholeFile(path, bytes, 1000));
     EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("none")), bytes));
 }
+
+TEST(SafeFile, AFreeNameIsTakenAndNothingIsOverwritten) {
+    QTemporaryDir dir;
+    writeFileSafely(dir.filePath(QStringLiteral("page.pdf")), "an older print");
+    const QString first = reserveFreeFile(dir.path(), QStringLiteral("page"), QStringLiteral("pdf"));
+    const QString second = reserveFreeFile(dir.path(), QStringLiteral("page"), QStringLiteral("pdf"));
+    EXPECT_EQ(first, dir.filePath(QStringLiteral("page-1.pdf")));
+    EXPECT_EQ(second, dir.filePath(QStringLiteral("page-2.pdf")));
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(dir.filePath(QStringLiteral("page.pdf")), bytes));
+    EXPECT_EQ(bytes, "an older print");
+    EXPECT_EQ(reserveFreeFile(dir.filePath(QStringLiteral("missing")), QStringLiteral("page"), QStringLiteral("pdf")), QString());
+}
