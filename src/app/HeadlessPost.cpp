@@ -40,6 +40,8 @@ public:
     }
 };
 
+void printError(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
 void say(const QString& text) { std::fprintf(stderr, "adcaster: %s\n", text.toLocal8Bit().constData()); }
 
 // Nothing to show; problems go to standard error, and the end of the run decides the exit status.
@@ -65,7 +67,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     bool fileError = false;
     setErrorSink([&fileError](const QString& message) {
         fileError = true;
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        printError(message);
     });
 
     // The files, as the window's start reads them.
@@ -101,7 +103,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     } else {
         boards.First();
     }
-    setErrorSink([](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
+    setErrorSink(printError);
 
     // The browser on the offscreen screen: the engine leaves a never-shown page unfinished. The
     // page's questions are answered at once, and said on standard error.

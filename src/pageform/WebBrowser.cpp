@@ -243,13 +243,12 @@ private:
 
     QVariantMap call(const QString& body, Retry retry = Retry::OnLoadEnd) {
         QVariantMap answer = run(body, true, retry);
-        if (answer.value(QStringLiteral("lostToNewPage")).toBool()) return answer;
         if (answer.value(QStringLiteral("missing")).toBool()) {
             // A document that came without our functions (an error page, say) gets them now.
             run(pageLibrary(), false);
             answer = run(body, true, retry);
-            if (answer.value(QStringLiteral("lostToNewPage")).toBool()) return answer;
         }
+        if (answer.value(QStringLiteral("lostToNewPage")).toBool()) return answer;
         if (!answer.value(QStringLiteral("ok")).toBool())
             throw AppError(QStringLiteral("The browser raised an error: %1")
                                .arg(answer.value(QStringLiteral("err"), QStringLiteral("no answer from the page")).toString()));
@@ -294,11 +293,8 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     page_->scripts().insert(library);
     deferredLoadTimer_ = new QTimer(this);
     deferredLoadTimer_->setSingleShot(true);
-    connect(deferredLoadTimer_, &QTimer::timeout, this, [this] {
-        // The stopped load never reported its end: load anyway.
-        const QUrl url = std::exchange(deferredLoad_, QUrl());
-        if (!url.isEmpty()) startLoad(url);
-    });
+    // The stopped load never reported its end: load anyway.
+    connect(deferredLoadTimer_, &QTimer::timeout, this, &WebBrowser::loadDeferred);
     connect(page_, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoading);
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         const QString address = url.toString();
@@ -401,11 +397,7 @@ void WebBrowser::onLoading(const QWebEngineLoadingInfo& info) {
                                        : info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? NavigationTracker::End::Stopped
                                                                                                    : NavigationTracker::End::Failed;
     const int navigation = tracker_.loadEnded(address, how);
-    if (!deferredLoad_.isEmpty()) {
-        // The load stopped for a navigation of the program has ended: that one starts now.
-        deferredLoadTimer_->stop();
-        startLoad(std::exchange(deferredLoad_, QUrl()));
-    }
+    loadDeferred();  // the load stopped for a navigation of the program has ended: that one starts now
     if (navigation) completions(navigation);
 }
 
@@ -475,24 +467,26 @@ void WebBrowser::Navigate(const QString& address) {
         url = QUrl(QStringLiteral("about:blank"));
     // A load that still runs is stopped first; the new one starts when it has ended, so that the
     // old load's last events cannot be taken for the new one's.
-    if (!deferredLoad_.isEmpty()) {
-        // Still waiting for a stopped load's end: this address replaces the one that waited.
-        tracker_.programNavigation(url.toString());
-        deferredLoad_ = url;
+    // While one waits for a stopped load's end, this address replaces it.
+    const bool waiting = !deferredLoad_.isEmpty();
+    const bool stopFirst = !waiting && tracker_.loading() && !tracker_.programPending();
+    tracker_.programNavigation(url.toString());
+    if (!waiting && !stopFirst) {
+        load(url);
         return;
     }
-    const bool stopFirst = tracker_.loading() && !tracker_.programPending();
-    tracker_.programNavigation(url.toString());
+    deferredLoad_ = url;
     if (stopFirst) {
-        deferredLoad_ = url;
         deferredLoadTimer_->start(1000);
         stop();
-        return;
     }
-    startLoad(url);
 }
 
-void WebBrowser::startLoad(const QUrl& url) { load(url); }
+void WebBrowser::loadDeferred() {
+    deferredLoadTimer_->stop();
+    const QUrl url = std::exchange(deferredLoad_, QUrl());
+    if (!url.isEmpty()) load(url);
+}
 void WebBrowser::GoBack() { back(); }
 void WebBrowser::GoForward() { forward(); }
 void WebBrowser::Stop() { stop(); }

@@ -75,7 +75,7 @@ private:
     void completions(int navigation);
     void onLoading(const QWebEngineLoadingInfo& info);
     void onDownload(QWebEngineDownloadRequest* download);
-    void startLoad(const QUrl& url);
+    void loadDeferred();
     void refused(const QUrl& url, const QString& reason);
     // Runs a page's message box, with the page call's clock paused and events held meanwhile.
     template <class F>

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QScopedValueRollback>
 
 void RunWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
@@ -117,11 +118,7 @@ bool PostingRun::DownloadCompleteStep(int navigation) {
         return true;
     case StepFill: {
         parts_.window.ShowBreakWindow(true);
-        const struct InStep {
-            bool& on;
-            explicit InStep(bool& flag) : on(flag) { on = true; }
-            ~InStep() { on = false; }
-        } inStep(inStep_);
+        const QScopedValueRollback<bool> inStep(inStep_, true);
         parts_.page.Fill();
         // A page that moved on by itself while it was filled is not pressed: its next page is
         // filled when it has loaded.
