@@ -1,5 +1,7 @@
 #include "FieldListModel.h"
 
+#include <QMimeData>
+
 namespace {
 const QString& column(const FieldRow& row, int c) {
     switch (c) {
@@ -45,6 +47,20 @@ bool FieldListModel::setHeaderData(int section, Qt::Orientation orientation, con
     headers_[section] = value.toString();
     emit headerDataChanged(orientation, section, section);
     return true;
+}
+
+Qt::ItemFlags FieldListModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
+    return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+}
+
+QStringList FieldListModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+
+QMimeData* FieldListModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.isEmpty() || indexes.first().row() >= rows_.size()) return nullptr;
+    auto* data = new QMimeData;
+    data->setText(rows_[indexes.first().row()].Name);
+    return data;
 }
 
 bool FieldListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,

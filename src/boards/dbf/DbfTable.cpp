@@ -283,29 +283,47 @@ int DbfTable::FieldByName(const QString& name) const {
 // ---- cursor ----
 
 void DbfTable::First() {
+    CheckBrowseMode();
+    const int from = currentRecNo();
     row_ = order_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = order_.isEmpty();
+    moved(from);
 }
 
 void DbfTable::Last() {
+    CheckBrowseMode();
+    const int from = currentRecNo();
     row_ = int(order_.size()) - 1;
     eof_ = true;
     bof_ = order_.isEmpty();
+    moved(from);
 }
 
 void DbfTable::Next() {
-    if (row_ + 1 < order_.size()) {
-        ++row_;
-        bof_ = false;
-        eof_ = false;
-    } else {
-        eof_ = true;
-    }
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    step(1);
+    moved(from);
 }
 
 void DbfTable::Prior() {
-    if (row_ > 0) {
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    step(-1);
+    moved(from);
+}
+
+void DbfTable::step(int direction) {
+    if (direction > 0) {
+        if (row_ + 1 < order_.size()) {
+            ++row_;
+            bof_ = false;
+            eof_ = false;
+        } else {
+            eof_ = true;
+        }
+    } else if (row_ > 0) {
         --row_;
         eof_ = false;
         bof_ = false;
@@ -315,8 +333,11 @@ void DbfTable::Prior() {
 }
 
 void DbfTable::MoveBy(int distance) {
-    for (; distance > 0 && !eof_; --distance) Next();
-    for (; distance < 0 && !bof_; ++distance) Prior();
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    for (; distance > 0 && !eof_; --distance) step(1);
+    for (; distance < 0 && !bof_; ++distance) step(-1);
+    moved(from);
 }
 
 int DbfTable::RecNo() const { return currentRecNo(); }
@@ -326,8 +347,12 @@ int DbfTable::currentRecNo() const { return row_ >= 0 && row_ < order_.size() ? 
 void DbfTable::SetRecNo(int recNo) {
     const int row = RowOf(recNo);
     if (row < 0) return;
-    row_ = row;
+    if (row == row_) return;  // a record being edited stays in edit
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    row_ = RowOf(recNo);  // posting may have moved the rows
     eof_ = bof_ = false;
+    moved(from);
 }
 
 int DbfTable::RowOf(int recNo) const {
@@ -475,8 +500,12 @@ void DbfTable::SetAsString(int field, const QString& value) {
         break;
     }
     case 'L': {
+        static const QStringList truths = {QStringLiteral("T"), QStringLiteral("Y"), QStringLiteral("TRUE"), QStringLiteral("YES")};
+        static const QStringList falsehoods = {QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("FALSE"), QStringLiteral("NO")};
         const QString t = text::Trim(value).toUpper();
-        bytes = QByteArray(1, t.startsWith(u'T') || t.startsWith(u'Y') ? 'T' : t.isEmpty() ? ' ' : 'F');
+        if (!t.isEmpty() && !truths.contains(t) && !falsehoods.contains(t))
+            fail(QStringLiteral("\"%1\" is no truth value for %2 (T or F)").arg(value, f.def.name));
+        bytes = QByteArray(1, truths.contains(t) ? 'T' : t.isEmpty() ? ' ' : 'F');
         break;
     }
     }
@@ -506,7 +535,7 @@ void DbfTable::Edit() {
 
 void DbfTable::Append() {
     if (state_ == State::Inactive) fail(QStringLiteral("the table is not open"));
-    if (state_ != State::Browse) Cancel();
+    CheckBrowseMode();
     buffer_ = QByteArray(recordLength_, ' ');
     pendingMemos_.clear();
     editRecNo_ = 0;
@@ -523,6 +552,7 @@ void DbfTable::Cancel() {
 
 void DbfTable::Post() {
     if (state_ != State::Edit && state_ != State::Insert) return;
+    if (onUpdateRecord) onUpdateRecord();
     // Memos first: the record then points at text that is already in the memo file.
     for (auto it = pendingMemos_.constBegin(); it != pendingMemos_.constEnd(); ++it) {
         const FieldInfo& f = fields_[it.key()];
@@ -574,7 +604,7 @@ void DbfTable::Post() {
 
 void DbfTable::Delete() {
     requireRecord();
-    if (state_ != State::Browse) Cancel();
+    CheckBrowseMode();
     setDeletionFlag(currentRecNo(), '*');
     changed();
 }
@@ -587,7 +617,7 @@ void DbfTable::Recall() {
 
 void DbfTable::Pack() {
     if (state_ == State::Inactive) fail(QStringLiteral("the table is not open"));
-    Cancel();
+    CheckBrowseMode();
     QByteArray kept;
     int count = 0;
     for (int r = 1; r <= recordCount_; ++r) {
@@ -722,6 +752,7 @@ bool DbfTable::Locate(int field, const QString& value, bool partialKey) {
 }
 
 void DbfTable::SetFilter(const QString& expression) {
+    CheckBrowseMode();
     static const QRegularExpression grammar(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*\"([^\"]*)\"\\s*$"));
     const QString trimmed = text::Trim(expression);
     if (trimmed.isEmpty()) {
@@ -756,6 +787,7 @@ void DbfTable::SetFilter(const QString& expression) {
 }
 
 void DbfTable::SetFiltered(bool on) {
+    CheckBrowseMode();
     if (on == filtered_) return;
     filtered_ = on;
     if (state_ != State::Inactive) {
@@ -780,6 +812,7 @@ void DbfTable::AddIndex(const QString& indexFile, int field, bool descending) {
     if (field < 0 || field >= fields_.size()) fail(QStringLiteral("there is no field number %1 to sort by").arg(field));
     if (fields_[field].def.type == 'M')
         fail(QStringLiteral("the list cannot be sorted by the memo field %1").arg(fields_[field].def.name));
+    CheckBrowseMode();
     indexField_ = field;
     indexDesc_ = descending;
     rebuildOrder(currentRecNo());
@@ -792,6 +825,7 @@ void DbfTable::AddIndex(const QString& indexFile, int field, bool descending) {
 }
 
 void DbfTable::ClearIndex() {
+    CheckBrowseMode();
     if (indexField_ < 0) return;
     indexField_ = -1;
     if (state_ != State::Inactive) {
@@ -856,4 +890,12 @@ void DbfTable::rebuildOrder(int keepRecNo) {
 
 void DbfTable::changed() {
     if (onChanged) onChanged();
+}
+
+void DbfTable::moved(int fromRecNo) {
+    if (onMoved && currentRecNo() != fromRecNo) onMoved();
+}
+
+void DbfTable::CheckBrowseMode() {
+    if (state_ == State::Edit || state_ == State::Insert) Post();
 }
