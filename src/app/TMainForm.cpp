@@ -330,7 +330,7 @@ QString TMainForm::storeRecordForms() {
 }
 
 void TMainForm::createFieldDrag() {
-    fieldDrag_ = std::make_unique<FieldDrag>(commands_->fields(), *lbFields_->selectionModel(), boards_.Table1, lbFields_);
+    fieldDrag_ = std::make_unique<FieldDrag>(commands_->fields(), *lbFields_->selectionModel(), boards_.Table1);
     boardsTab_->recordForm()->setDropTarget(fieldDrag_.get());
     browser_->setFieldDrag(fieldDrag_.get());
     // Rows leave the list after the desktop's drag distance, so a click still only selects.
@@ -1033,7 +1033,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
             auto* drop = static_cast<QDropEvent*>(e);
             drop->acceptProposedAction();
             const int target = lbFields_->indexAt(drop->position().toPoint()).row();  // -1 below the last row
-            guarded([&] { fieldDrag_->dropOnList(drop->source(), target); });
+            guarded([&] { fieldDrag_->dropOnList(drop->mimeData(), target); });
             return true;
         }
     }

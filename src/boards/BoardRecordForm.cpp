@@ -307,14 +307,14 @@ bool BoardRecordForm::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(e);
-        if (drops_ && drops_->accepts(drag->source())) drag->acceptProposedAction();
+        if (drops_ && drops_->accepts(drag->mimeData())) drag->acceptProposedAction();
         else drag->ignore();
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(e);
         const Box* b = boxOf(watched);
-        if (!b || !drops_ || !drops_->accepts(drop->source())) {
+        if (!b || !drops_ || !drops_->accepts(drop->mimeData())) {
             drop->ignore();
             return true;
         }

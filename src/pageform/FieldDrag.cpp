@@ -1,7 +1,11 @@
 #include "FieldDrag.h"
 
-FieldDrag::FieldDrag(FieldListModel& model, QItemSelectionModel& selection, DbfTable& boards, const QObject* fieldList)
-    : model_(model), selection_(selection), boards_(boards), fieldList_(fieldList) {}
+#include <QMimeData>
+
+FieldDrag::FieldDrag(FieldListModel& model, QItemSelectionModel& selection, DbfTable& boards)
+    : model_(model), selection_(selection), boards_(boards) {}
+
+bool FieldDrag::accepts(const QMimeData* data) const { return data && data->hasFormat(FieldListModel::RowFormat); }
 
 std::optional<QString> FieldDrag::selectedName() const {
     const QModelIndexList rows = selection_.selectedRows();
@@ -24,8 +28,8 @@ void FieldDrag::dropOn(const QString& field) {
     }
 }
 
-void FieldDrag::dropOnList(const QObject* source, int targetRow) {
-    if (!accepts(source)) return;
+void FieldDrag::dropOnList(const QMimeData* data, int targetRow) {
+    if (!accepts(data)) return;
     QList<FieldRow> rows = model_.rows();
     // Rows are followed by identity while copies are inserted and originals removed.
     QList<int> ids(rows.size());

@@ -12,20 +12,20 @@
 
 class FieldDrag : public FieldDropTarget {
 public:
-    // `fieldList` is the view showing the list: drags from it, and only from it, carry a row.
-    FieldDrag(FieldListModel& model, QItemSelectionModel& selection, DbfTable& boards, const QObject* fieldList);
+    FieldDrag(FieldListModel& model, QItemSelectionModel& selection, DbfTable& boards);
 
     // The Name of the selected row, or nothing when no row is selected.
     std::optional<QString> selectedName() const;
 
-    bool accepts(const QObject* source) const override { return source && source == fieldList_; }
+    // Only drags of the field list's rows (see FieldListModel::RowFormat).
+    bool accepts(const QMimeData* data) const override;
     // Stores the selected row's Name, as listed, in the current board's field (on an empty list,
     // in a new board). Without a selected row nothing happens.
     void dropOn(const QString& field) override;
 
     // A drop on the list itself: each selected row, in list order, moves before the row
     // `targetRow`, or to the end when it is -1. Drags from elsewhere change nothing.
-    void dropOnList(const QObject* source, int targetRow);
+    void dropOnList(const QMimeData* data, int targetRow);
 
     // The page takes drops while it is interactive or complete.
     static bool pageReady(int readyState) { return readyState == 3 || readyState == 4; }
@@ -38,5 +38,4 @@ private:
     FieldListModel& model_;
     QItemSelectionModel& selection_;
     DbfTable& boards_;
-    const QObject* fieldList_;
 };

@@ -54,12 +54,14 @@ Qt::ItemFlags FieldListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
 }
 
-QStringList FieldListModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+QStringList FieldListModel::mimeTypes() const { return {QLatin1StringView(RowFormat), QStringLiteral("text/plain")}; }
 
 QMimeData* FieldListModel::mimeData(const QModelIndexList& indexes) const {
     if (indexes.isEmpty() || indexes.first().row() >= rows_.size()) return nullptr;
     auto* data = new QMimeData;
-    data->setText(rows_[indexes.first().row()].Name);
+    const QString name = rows_[indexes.first().row()].Name;
+    data->setData(QLatin1StringView(RowFormat), name.toUtf8());
+    data->setText(name);
     return data;
 }
 

@@ -511,7 +511,7 @@ void WebBrowser::GoForward() { forward(); }
 void WebBrowser::Stop() { stop(); }
 QString WebBrowser::LocationURL() const { return url().toString(); }
 
-bool WebBrowser::ownDrag(const QDropEvent* e) const { return fieldDrag_ && fieldDrag_->accepts(e->source()); }
+bool WebBrowser::ownDrag(const QDropEvent* e) const { return fieldDrag_ && fieldDrag_->accepts(e->mimeData()); }
 
 void WebBrowser::dragEnterEvent(QDragEnterEvent* e) {
     if (!ownDrag(e)) return QWebEngineView::dragEnterEvent(e);

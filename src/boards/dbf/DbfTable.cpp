@@ -347,7 +347,10 @@ int DbfTable::currentRecNo() const { return row_ >= 0 && row_ < order_.size() ? 
 void DbfTable::SetRecNo(int recNo) {
     const int row = RowOf(recNo);
     if (row < 0) return;
-    if (row == row_) return;  // a record being edited stays in edit
+    if (row == row_) {  // a record being edited stays in edit
+        eof_ = bof_ = false;
+        return;
+    }
     CheckBrowseMode();
     const int from = currentRecNo();
     row_ = RowOf(recNo);  // posting may have moved the rows
