@@ -199,6 +199,7 @@ void BoardRecordForm::build(Kind kind) {
             auto* combo = new QComboBox(page);
             combo->setEditable(true);  // a stored value that is none of the entries shows as it is
             combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setAcceptDrops(false);
             combo->addItems({QString(), QStringLiteral("AV - автоматическая"), QStringLiteral("PA - полуавтоматическая"),
                              QStringLiteral("NA - не автоматическая")});
             connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
@@ -220,6 +221,7 @@ void BoardRecordForm::build(Kind kind) {
                 if (Box* b = boxOf(edit)) edited(*b);
             });
             if (r.kind == Row::DropEdit) edit->installEventFilter(this);
+            else edit->setAcceptDrops(false);  // the board's own data takes no drops
             widget = edit;
         }
         widget->setObjectName(QLatin1StringView(r.control));

@@ -35,7 +35,7 @@ ListTab::ListTab(BoardsList& lists, DbfTable& table, TableModel* model, BoardRec
             if (focusedFieldEditable()) openEditor(storedText());
         });
     });
-    connect(navigator_, &RecordNavigator::reloadRequested, this, [this] { followTable(); });
+    connect(navigator_, &RecordNavigator::reloadRequested, this, [this] { followTable(grid_->currentIndex().column()); });
 
     edit_ = new QLineEdit(this);  // over the grid, outside the layout
     edit_->setObjectName(QLatin1StringView(names.editor));
@@ -44,16 +44,16 @@ ListTab::ListTab(BoardsList& lists, DbfTable& table, TableModel* model, BoardRec
 
     // The grid and the form follow the table; the form's typed texts go into the record at Post.
     table.onChanged = [this] {
+        const int column = grid_->currentIndex().column();  // the model's reset forgets it
         grid_->listModel()->refresh();
-        followTable();
+        followTable(column);
     };
-    table.onMoved = [this] { followTable(); };
+    table.onMoved = [this] { followTable(grid_->currentIndex().column()); };
     table.onUpdateRecord = [this] { form_->updateRecord(); };
 }
 
-void ListTab::followTable() {
-    const int column = std::max(0, grid_->currentIndex().column());
-    grid_->showCurrent(column);
+void ListTab::followTable(int column) {
+    grid_->showCurrent(std::max(0, column));
     form_->reload();
     navigator_->updateButtons();
 }
