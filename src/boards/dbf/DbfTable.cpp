@@ -6,12 +6,15 @@
 #include "core/TextOps.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -621,33 +624,84 @@ void DbfTable::Recall() {
 void DbfTable::Pack() {
     if (state_ == State::Inactive) fail(QStringLiteral("the table is not open"));
     CheckBrowseMode();
-    QByteArray kept;
-    int count = 0;
-    for (int r = 1; r <= recordCount_; ++r) {
-        if (IsDeletedAt(r)) continue;
-        ++count;
-        QByteArray record(recordPtr(r), recordLength_);
-        if (encrypted_) cryptRecord(record.data(), count);
-        kept += record;
-    }
+    // The kept records are streamed a block at a time from the file into a new file, which then
+    // replaces the old one: no copy of the whole table is held in memory.
     if (!file_->seek(0)) fail(QStringLiteral("the file cannot be read"));
     QByteArray header = file_->read(headerLength_);
-    qToLittleEndian<quint32>(quint32(count), header.data() + 4);
+    if (header.size() != headerLength_) fail(QStringLiteral("the file cannot be read"));
+    QSaveFile out(FileName);
+    if (!QFileInfo(FileName).isWritable() || !out.open(QIODevice::WriteOnly)) fail(QStringLiteral("the file cannot be written"));
+    out.write(header);
+    const int perBlock = std::max(1, (1 << 20) / recordLength_);
+    QByteArray in(qint64(perBlock) * recordLength_, Qt::Uninitialized);
+    QByteArray kept(qint64(perBlock) * recordLength_, Qt::Uninitialized);
+    struct RecordMove {
+        char* record;
+        int from, to;  // from 0: the record is plain
+    };
+    std::vector<RecordMove> moves;
+    QVector<int> renumbered(recordCount_ + 1, 0);  // a kept record's new number, by its old one
+    int count = 0;
+    for (int first = 1; first <= recordCount_; first += perBlock) {
+        const int last = std::min(recordCount_, first + perBlock - 1);
+        const int fromFile = std::max(0, std::min(last, mappedCount_) - first + 1);
+        if (fromFile > 0 && (!file_->seek(headerLength_ + qint64(first - 1) * recordLength_) ||
+                             file_->read(in.data(), qint64(fromFile) * recordLength_) != qint64(fromFile) * recordLength_))
+            fail(QStringLiteral("the file cannot be read"));
+        qint64 used = 0;
+        moves.clear();
+        for (int r = first; r <= last; ++r) {
+            const bool plain = r > mappedCount_;  // added since the table was opened, kept in memory
+            const char* stored = plain ? appended_.constData() + qint64(r - mappedCount_ - 1) * recordLength_
+                                       : in.constData() + qint64(r - first) * recordLength_;
+            if (stored[0] == '*') continue;
+            renumbered[r] = ++count;
+            char* record = kept.data() + used;
+            std::memcpy(record, stored, recordLength_);
+            used += recordLength_;
+            // The key stream follows the record number: a record that keeps its number keeps its bytes.
+            if (encrypted_ && (plain || count != r)) moves.push_back({record, plain ? 0 : r, count});
+        }
+        // Both halves of the block's records are encrypted again at once, on two cores.
+        const auto recrypt = [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                if (moves[i].from) cryptRecord(moves[i].record, moves[i].from);
+                cryptRecord(moves[i].record, moves[i].to);
+            }
+        };
+        if (moves.size() < 64) {
+            recrypt(0, moves.size());
+        } else {
+            std::thread other(recrypt, moves.size() / 2, moves.size());
+            recrypt(0, moves.size() / 2);
+            other.join();
+        }
+        if (out.write(kept.constData(), used) != used) fail(QStringLiteral("the file cannot be written"));
+    }
+    if (out.write("\x1A", 1) != 1) fail(QStringLiteral("the file cannot be written"));
+    char number[4];
+    qToLittleEndian<quint32>(quint32(count), number);
+    if (!out.seek(4) || out.write(number, 4) != 4 || !out.commit()) fail(QStringLiteral("the file cannot be written"));
     file_->close();
-    writeFileSafely(FileName, header + kept + QByteArray(1, '\x1A'));
+    // The order and the filter stay as they were, without the records packed away: packing
+    // changes no key and no filtered value, so nothing needs to be read again.
     const QString filter = filterText_;
     const bool filtered = filtered_;
     const int indexField = indexField_;
     const bool desc = indexDesc_;
+    QVector<int> order;
+    order.reserve(order_.size());
+    for (int r : std::as_const(order_))
+        if (r <= recordCount_ && renumbered[r]) order.append(renumbered[r]);
     Open();
-    if (!filter.isEmpty()) SetFilter(filter);
-    SetFiltered(filtered);
-    if (indexField >= 0) {
-        indexField_ = indexField;
-        indexDesc_ = desc;
-        rebuildOrder(0);
-        First();
-    }
+    if (!filter.isEmpty()) SetFilter(filter);  // parsed only: the table is not filtered yet
+    filtered_ = filtered;
+    indexField_ = indexField;
+    indexDesc_ = desc;
+    order_ = std::move(order);
+    row_ = order_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = order_.isEmpty();
     changed();
 }
 
