@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "LanguageList.h"
+#include "ListTools.h"
 #include "advert/AdEditorWidget.h"
 #include "boards/BoardsTab.h"
 #include "boards/ListGrid.h"
@@ -115,7 +116,7 @@ const ActionDef kActions[] = {
     {"ActionCreateMld", "Ctrl+F10", true, nullptr, kNoIcon},
     {"ActionMarkIns", "Alt+Ins", true, nullptr, kNoIcon},
     {"ActionMarkDel", "Alt+Backspace", true, nullptr, kNoIcon},
-    {"mnTestList", "", false, nullptr, kNoIcon},
+    {"mnTestList", "", true, nullptr, kNoIcon},
     {"EditUndo1", "Ctrl+Z", true, nullptr, kNoIcon},
     {"EditCut1", "Ctrl+X", true, nullptr, kNoIcon},
     {"EditCopy1", "Ctrl+C", true, nullptr, kNoIcon},
@@ -129,8 +130,8 @@ const ActionDef kActions[] = {
     {"mnPrintSetup", "", true, nullptr, kNoIcon},
     {"mnPrint", "", true, nullptr, kNoIcon},
     {"Exit1", "F10", true, nullptr, kNoIcon},
-    {"mnArcSave", "", false, nullptr, kNoIcon},
-    {"mnArcLoad", "", false, nullptr, kNoIcon},
+    {"mnArcSave", "", true, nullptr, kNoIcon},
+    {"mnArcLoad", "", true, nullptr, kNoIcon},
     {"mnArcAdd", "", true, nullptr, kNoIcon},
     {"mnSaveSetup", "", true, nullptr, kNoIcon},
     {"mnHelp", "F1", true, nullptr, kNoIcon},
@@ -218,6 +219,7 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     createFieldDrag();
     creationSequence(options);
     createPosting();
+    listTools_ = new ListTools(*this);
 }
 
 void TMainForm::createPosting() {
@@ -432,6 +434,10 @@ void TMainForm::createActions() {
     on("mnFindText", [this] { mnFindTextClick(); });
     on("RefreshAction", [this] { FindAddress(); });
     on("mnSaveSetup", [this] { mnSaveSetupClick(); });
+    on("mnTestList", [this] { listTools_->mnTestListClick(); });
+    on("mnArcSave", [this] { listTools_->mnArcSaveClick(); });
+    on("mnArcLoad", [this] { listTools_->mnArcLoadClick(); });
+    on("mnArcAdd", [this] { listTools_->mnArcAddClick(); });
     on("mnHelp", [this] { mnHelpClick(); });
     on("mnSite", [this] { ShellOpen(texts.text(QStringLiteral("HELP"), QStringLiteral("UrlLoadHlp"))); });
     on("About1", [this] {
