@@ -1,5 +1,7 @@
 #include "TfrmProgress.h"
 
+#include "TiledBackground.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,14 +96,5 @@ void TfrmProgress::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmProgress::paintEvent(QPaintEvent*) {
-    if (mainFontName) {
-        const QString name = mainFontName();
-        if (font().family() != name) {
-            QFont f = font();
-            f.setFamily(name);
-            setFont(f);
-        }
-    }
-    QPainter p(this);
-    if (!tile_.isNull()) p.drawTiledPixmap(rect(), tile_);
+    paintTiledBackground(*this, tile_, mainFontName);
 }

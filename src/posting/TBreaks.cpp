@@ -1,5 +1,7 @@
 #include "TBreaks.h"
 
+#include "boards/TiledBackground.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,14 +60,5 @@ void TBreaks::setBackgroundTile(const QPixmap& picture) {
 }
 
 void TBreaks::paintEvent(QPaintEvent*) {
-    if (mainFontName) {
-        const QString name = mainFontName();
-        if (font().family() != name) {
-            QFont f = font();
-            f.setFamily(name);
-            setFont(f);
-        }
-    }
-    QPainter p(this);
-    if (!tile_.isNull()) p.drawTiledPixmap(rect(), tile_);
+    paintTiledBackground(*this, tile_, mainFontName);
 }
