@@ -271,6 +271,17 @@ TEST_F(ListEditorTest, CreateOnAnEmptyListGivesBoardOneWithAnEmptyMapping) {
     EXPECT_EQ(shown("FTITLE"), QString());
 }
 
+TEST_F(ListEditorTest, APasteOnAnEmptyListStartsABoardHoldingTheMapping) {
+    addBoard(1, QStringLiteral("http://a.example/"), QStringLiteral("subject"));
+    editor.CopyMapping();
+    editor.DeleteRows(false, {});
+    ASSERT_EQ(t().RecordCount(), 0);
+    editor.PasteMapping();
+    ASSERT_EQ(t().RecordCount(), 1);
+    EXPECT_EQ(shown("FTITLE"), QStringLiteral("subject"));
+    EXPECT_EQ(shown("WWWADD"), QString());
+}
+
 TEST_F(ListEditorTest, ClearButtonsEmptyTheirFieldsOnly) {
     addBoard(5, QStringLiteral("http://a.example/"), QStringLiteral("subject"));
     auto setAll = [&] {
