@@ -188,7 +188,11 @@ void ListEditor::DeleteRows(bool report, const QList<int>& recNos) {
             if (table.RecNo() == recNos[i] && !table.IsDeleted()) table.Delete();
         }
     }
-    table.Pack();
+    window_.ShowGauge(table.RecordCount());
+    table.Pack([&](int done, int) {
+        window_.GaugePosition(done);
+        window_.LetEventsRun();
+    });
     if (table.RecordCount() < remembered) table.First();
     else table.SetRecNo(remembered);
 }

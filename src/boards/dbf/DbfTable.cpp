@@ -625,7 +625,7 @@ void DbfTable::Recall() {
     changed();
 }
 
-void DbfTable::Pack() {
+void DbfTable::Pack(const std::function<void(int done, int total)>& progress) {
     if (state_ == State::Inactive) fail(QStringLiteral("the table is not open"));
     CheckBrowseMode();
     // The kept records are streamed a block at a time from the file into a new file, which then
@@ -681,6 +681,7 @@ void DbfTable::Pack() {
             other.join();
         }
         if (out.write(kept.constData(), used) != used) fail(QStringLiteral("the file cannot be written"));
+        if (progress) progress(last, recordCount_);
     }
     if (out.write("\x1A", 1) != 1) fail(QStringLiteral("the file cannot be written"));
     char number[4];

@@ -105,7 +105,8 @@ public:
     void Delete();  // marks the current record deleted; an error when none is shown
     void Recall();
     bool IsDeleted() const;
-    void Pack();    // removes the records marked deleted
+    // Removes the records marked deleted; `progress` hears of the records gone through now and then.
+    void Pack(const std::function<void(int done, int total)>& progress = {});
 
     bool Locate(int field, const QString& value, bool partialKey);
 
