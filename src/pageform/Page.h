@@ -2,6 +2,7 @@
 // The only door to a loaded document. Every operation is one call into the page; a call that
 // fails or runs out of time raises AppError ("the browser raised an error").
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // One control of one form of the page, as the field list shows it.
@@ -26,12 +27,22 @@ struct PageWalk {
     QString error;
 };
 
+// The type and name of every control, form by form in document order, with the number of FORM
+// elements of the document. When reading stopped at a control, `error` says why and `forms`
+// holds the controls read before it.
+struct ControlNames {
+    int formElements = 0;
+    QList<QList<QPair<QString, QString>>> forms;  // type, name
+    QString error;
+};
+
 class Page {
 public:
     virtual ~Page() = default;
     // The number of FORM elements of the document (0: the page has no form).
     virtual int FormCount() = 0;
     virtual FormControls Controls() = 0;
+    virtual ControlNames FormControlNames() = 0;
     // The document's markup as the browser keeps it.
     virtual QString MarkupText() = 0;
     // 0 no document, 1 loading, 3 interactive, 4 complete.
