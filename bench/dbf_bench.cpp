@@ -1,6 +1,7 @@
 // Speed of the boards table with 100,000 boards, beside sqlite3 doing the same work on the same
 // rows (the import is not timed). Prints one line per operation with both times and their ratio.
 #include "boards/BoardsList.h"
+#include "boards/ListFind.h"
 #include "core/SafeFile.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,14 @@ int main(int argc, char** argv) {
            sqliteMs(db, QStringLiteral("SELECT * FROM boards WHERE wwwadd = 'http://board%1.example/post';").arg(kBoards - 1)));
 
     timer.restart();
+    t.First();
+    const bool searchHit = SearchTable(t, title, QStringLiteral("отсутствует"), FindOptions{},
+                                       [](const QString& key) { return key; }, [](const QString&) {});
+    ours = msSince(timer);
+    report("find a word that is not there", ours, 300,
+           sqliteMs(db, QStringLiteral("SELECT * FROM boards WHERE lower(title) LIKE '%отсутствует%';")));
+
+    timer.restart();
     t.Append();
     t.SetAsInteger(id, kBoards + 1);
     t.SetAsString(title, QStringLiteral("Новая доска"));
@@ -116,5 +125,5 @@ int main(int argc, char** argv) {
     report("append and post one record", ours, 1,
            sqliteMs(db, QStringLiteral("INSERT INTO boards VALUES(100001, '', 'A', 'Новая доска', '');")));
     std::printf("(%d boards shown by the filter; search %s)\n", shown, found ? "found its board" : "FAILED");
-    return found ? 0 : 1;
+    return found && !searchHit ? 0 : 1;
 }
