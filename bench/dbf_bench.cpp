@@ -2,6 +2,7 @@
 // rows (the import is not timed). Prints one line per operation with both times and their ratio.
 #include "boards/BoardsList.h"
 #include "boards/ListFind.h"
+#include "boards/ListEditor.h"
 #include "core/SafeFile.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +39,33 @@ double sqliteMs(const QString& db, const QString& statement) {
 void report(const char* what, double ours, double target, double sqlite) {
     std::printf("%-34s %9.1f ms  (target %5.0f ms, %s)   sqlite3 %8.1f ms   ratio %5.2f\n", what, ours, target,
                 ours <= target ? "met" : "MISSED", sqlite, sqlite > 0 ? ours / sqlite : 0.0);
+}
+
+// List editing's window, answering every question with OK.
+class QuietWindow : public ListWindow {
+public:
+    bool Ask(const QString&, const QString&) override { return true; }
+    void Status(int, const QString&) override {}
+    void ShowGauge(int) override {}
+    void GaugePosition(int) override {}
+    void HideGauge() override {}
+    void LetEventsRun() override { QCoreApplication::processEvents(); }
+    void SetListEnabled(bool, bool) override {}
+    void ShowBoardsRecordForm() override {}
+};
+
+// A plain copy of a file, synced to the disk: what a rewrite of the whole table costs at least.
+double copyAndSyncMs(const QString& from, const QString& to) {
+    QElapsedTimer timer;
+    timer.start();
+    QFile::remove(to);
+    QFile::copy(from, to);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return msSince(timer);
 }
 
 }  // namespace
@@ -125,5 +154,32 @@ int main(int argc, char** argv) {
     report("append and post one record", ours, 1,
            sqliteMs(db, QStringLiteral("INSERT INTO boards VALUES(100001, '', 'A', 'Новая доска', '');")));
     std::printf("(%d boards shown by the filter; search %s)\n", shown, found ? "found its board" : "FAILED");
+
+    // List editing: the duplicate walk of "add a board" (window events let through now and then),
+    // and deleting 1,000 selected rows with the pack, beside a plain copy and sync of the table file.
+    QuietWindow window;
+    ListEditor editor(lists, window);
+    int ticks = 0;
+    timer.restart();
+    const int duplicate = ListEditor::FindEqual(t, www, QStringLiteral(" HTTP://NOWHERE.example/ "), [&](int) {
+        ++ticks;
+        QCoreApplication::processEvents();
+    });
+    ours = msSince(timer);
+    std::printf("%-34s %9.1f ms  (target %5.0f ms, %s)   %d pauses for window events\n", "duplicate check of a new address",
+                ours, 300.0, ours <= 300 && duplicate < 0 ? "met" : "MISSED", ticks);
+
+    QList<int> selected;
+    for (int i = 0; i < 1000; ++i) selected << 1 + (i * 97) % t.RecordCount();
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    const double copy = copyAndSyncMs(lists.boardsFile(), dir.filePath(QStringLiteral("copy.dbf")));
+    const int before = t.RecordCount();
+    timer.restart();
+    editor.DeleteRows(false, selected);
+    ours = msSince(timer);
+    std::printf("%-34s %9.1f ms  copy and sync %8.1f ms   ratio %5.2f (target 2.00, %s)   %d of %d left\n",
+                "delete 1,000 selected rows, pack", ours, copy, ours / copy, ours <= 2 * copy ? "met" : "MISSED",
+                t.RecordCount(), before);
     return found && !searchHit ? 0 : 1;
 }

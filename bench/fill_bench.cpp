@@ -22,6 +22,8 @@ public:
     ControlNames FormControlNames() override { return ++calls, page_.FormControlNames(); }
     QString MarkupText() override { return ++calls, page_.MarkupText(); }
     int ReadyState() override { return ++calls, page_.ReadyState(); }
+    PointElement ElementAt(QPointF p) override { return ++calls, page_.ElementAt(p); }
+    void SetValueAt(QPointF p, const QString& v) override { ++calls, page_.SetValueAt(p, v); }
     void SetBodyBorderStyle(const QString& s) override { ++calls, page_.SetBodyBorderStyle(s); }
     void SetBodyBorderColor(const QString& c) override { ++calls, page_.SetBodyBorderColor(c); }
     PageWalk WriteValueByName(const QString& n, const QString& v) override { return ++calls, page_.WriteValueByName(n, v); }

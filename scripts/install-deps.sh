@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   libcpp-httplib-dev libxtst-dev
   shapelib python3 python3-dbf python3-dbfread sqlite3
+  zip unzip
 )
 
 missing=()

@@ -1,9 +1,12 @@
 #include "TMainForm.h"
 
 #include "LanguageList.h"
+#include "ListTools.h"
 #include "advert/AdEditorWidget.h"
+#include "boards/BoardsTab.h"
 #include "boards/ListGrid.h"
 #include "boards/ReportTab.h"
+#include "pageform/FieldDrag.h"
 #include "boards/TableModel.h"
 #include "pageform/BrowserCommands.h"
 #include "pageform/PageForm.h"
@@ -32,6 +35,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -100,19 +104,21 @@ const ActionDef kActions[] = {
     {"ActionLoad", "F6", true, kGreen, QStyle::SP_DirOpenIcon},
     {"ActionFilltxt", "F7", true, kGreen, QStyle::SP_FileDialogContentsView},
     {"ActionForm", "F8", true, kGreen, QStyle::SP_FileDialogDetailedView},
-    {"ActionNotes", "Ctrl+F1", false, kSilver, QStyle::SP_FileDialogInfoView},
-    {"ActionInsDn", "Ctrl+F2", false, kSilver, QStyle::SP_FileDialogNewFolder},
-    {"ActionDelCur", "Ctrl+F3", false, kSilver, QStyle::SP_TrashIcon},
+    {"ActionNotes", "Ctrl+F1", true, kSilver, QStyle::SP_FileDialogInfoView},
+    {"ActionInsDn", "Ctrl+F2", true, kSilver, QStyle::SP_FileDialogNewFolder},
+    {"ActionDelCur", "Ctrl+F3", true, kSilver, QStyle::SP_TrashIcon},
     {"ActionFind", "Ctrl+F4", true, kSilver, QStyle::SP_FileDialogListView},
     {"ActionSortUp", "Ctrl+F5", true, kSilver, QStyle::SP_TitleBarShadeButton},
     {"ActionSortDn", "Ctrl+F6", true, kSilver, QStyle::SP_TitleBarUnshadeButton},
     {"ActionFilter", "Ctrl+F7", true, kSilver, QStyle::SP_FileDialogToParent},
     {"ActionListOpen", "", true, nullptr, kNoIcon},
     {"mnReport", "F9", true, nullptr, kNoIcon},
-    {"ActionCopyMld", "Ctrl+F8", false, nullptr, kNoIcon},
-    {"ActionPasteMld", "Ctrl+F9", false, nullptr, kNoIcon},
-    {"ActionCreateMld", "Ctrl+F10", false, nullptr, kNoIcon},
-    {"mnTestList", "", false, nullptr, kNoIcon},
+    {"ActionCopyMld", "Ctrl+F8", true, nullptr, kNoIcon},
+    {"ActionPasteMld", "Ctrl+F9", true, nullptr, kNoIcon},
+    {"ActionCreateMld", "Ctrl+F10", true, nullptr, kNoIcon},
+    {"ActionMarkIns", "Alt+Ins", true, nullptr, kNoIcon},
+    {"ActionMarkDel", "Alt+Backspace", true, nullptr, kNoIcon},
+    {"mnTestList", "", true, nullptr, kNoIcon},
     {"EditUndo1", "Ctrl+Z", true, nullptr, kNoIcon},
     {"EditCut1", "Ctrl+X", true, nullptr, kNoIcon},
     {"EditCopy1", "Ctrl+C", true, nullptr, kNoIcon},
@@ -126,8 +132,8 @@ const ActionDef kActions[] = {
     {"mnPrintSetup", "", true, nullptr, kNoIcon},
     {"mnPrint", "", true, nullptr, kNoIcon},
     {"Exit1", "F10", true, nullptr, kNoIcon},
-    {"mnArcSave", "", false, nullptr, kNoIcon},
-    {"mnArcLoad", "", false, nullptr, kNoIcon},
+    {"mnArcSave", "", true, nullptr, kNoIcon},
+    {"mnArcLoad", "", true, nullptr, kNoIcon},
     {"mnArcAdd", "", true, nullptr, kNoIcon},
     {"mnSaveSetup", "", true, nullptr, kNoIcon},
     {"mnHelp", "F1", true, nullptr, kNoIcon},
@@ -212,14 +218,16 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     createMenus();
     createCoolBar();
     createPanels();
+    createFieldDrag();
     creationSequence(options);
     createPosting();
+    listTools_ = new ListTools(*this);
     createFindAndFields();
 }
 
 void TMainForm::createFindAndFields() {
     findSortFilter_ = new FindSortFilter(
-        {boards_, grid1_, grid2_, pageControl1_, grid1_->parentWidget(), reportTab_,
+        {boards_, grid1_, grid2_, pageControl1_, boardsTab_, reportTab_,
          [this](const QString& section, const QString& key) { return texts.text(section, key); },
          [this](int panel, const QString& text) { Status(panel, text); }},
         this);
@@ -273,16 +281,88 @@ void TMainForm::createPosting() {
     connect(breaks_->ButtonBreak, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonBreakClick(); }); });
     connect(breaks_->ButtonReload, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonReloadClick(); }); });
     connect(breaks_->ButtonNext, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonNextClick(); }); });
-    // The grids follow the tables' changes (a report row posted by the run, say).
-    // The grid keeps showing the table's current record, in the column it was in.
-    boards_.Table2.onChanged = [this] {
-        const int column = std::max(0, grid2_->currentIndex().column());
-        model2_->refresh();
-        grid2_->showCurrent(column);
-    };
 }
 
 void TMainForm::ActionExecuteExecute() { posting_->ActionExecuteExecute(); }
+
+TMainForm::ListShown TMainForm::listShown() const {
+    if (pageControl1_->currentWidget() == boardsTab_) return ListShown::Boards;
+    if (pageControl1_->currentWidget() == reportTab_) return ListShown::Report;
+    return ListShown::None;
+}
+
+namespace {
+// The records of a grid's selected rows, in list order.
+QList<int> selectedRecords(const ListGrid* grid) {
+    QModelIndexList rows = grid->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<int> records;
+    for (const QModelIndex& row : rows) records << row.data(TableModel::RecNoRole).toInt();
+    return records;
+}
+}  // namespace
+
+void TMainForm::ActionInsDnExecute() {
+    if (listShown() == ListShown::Boards) listEditor_->InsertBoard(urls_->currentText(), windowTitle());
+    else if (listShown() == ListShown::Report) listEditor_->InsertReportRow(QDate::currentDate());
+}
+
+void TMainForm::ActionDelCurExecute() {
+    if (listShown() == ListShown::None) return;
+    const bool report = listShown() == ListShown::Report;
+    listEditor_->DeleteRows(report, selectedRecords(report ? grid2_ : grid1_));
+}
+
+void TMainForm::ActionNotesExecute() {
+    if (listShown() == ListShown::Boards) boardsTab_->ActionNotesExecute();
+    else if (listShown() == ListShown::Report) reportTab_->ActionNotesExecute();
+}
+
+void TMainForm::ActionMarkInsExecute() {
+    if (listShown() == ListShown::Boards) listEditor_->ToggleMark();
+}
+
+void TMainForm::ActionMarkDelExecute() {
+    if (listShown() != ListShown::None) listEditor_->ToggleDeletionMark(listShown() == ListShown::Report);
+}
+
+void TMainForm::ActionCopyMldExecute() { listEditor_->CopyMapping(); }
+void TMainForm::ActionPasteMldExecute() { listEditor_->PasteMapping(); }
+void TMainForm::ActionCreateMldExecute() { listEditor_->CreateFromMapping(action(QStringLiteral("ActionCreateMld"))->text()); }
+void TMainForm::ClrButton1Click() { listEditor_->ClearOwnData(); }
+void TMainForm::ClrButton2Click() { listEditor_->ClearMapping(); }
+
+void TMainForm::LetEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void TMainForm::SetListEnabled(bool report, bool on) { (report ? grid2_ : grid1_)->setEnabled(on); }
+
+void TMainForm::ShowBoardsRecordForm() {
+    if (grid1_->isVisible()) boardsTab_->ActionNotesExecute();
+}
+
+QString TMainForm::storeRecordForms() {
+    QStringList refused;
+    for (DbfTable* table : {&boards_.Table1, &boards_.Table2}) {
+        try {
+            table->CheckBrowseMode();
+        } catch (const AppError& e) {
+            refused << e.message();
+        }
+    }
+    return refused.join(u'\n');
+}
+
+void TMainForm::createFieldDrag() {
+    fieldDrag_ = std::make_unique<FieldDrag>(commands_->fields(), *lbFields_->selectionModel(), boards_.Table1);
+    boardsTab_->recordForm()->setDropTarget(fieldDrag_.get());
+    browser_->setFieldDrag(fieldDrag_.get());
+    // Rows leave the list after the desktop's drag distance, so a click still only selects.
+    lbFields_->setDragEnabled(true);
+    lbFields_->setAcceptDrops(true);
+    lbFields_->setDragDropMode(QAbstractItemView::DragDrop);
+    lbFields_->setDropIndicatorShown(true);
+    lbFields_->viewport()->installEventFilter(this);
+}
 
 void TMainForm::ShowBreakWindow(bool shown) {
     if (!shown) breaks_->hide();
@@ -349,6 +429,17 @@ void TMainForm::createActions() {
     on("ActionExecute", [this] { ActionExecuteExecute(); });
     on("ActionLoad", [this] { ActionLoadExecute(); });
     on("mnReport", [this] { showReport(); });
+    on("ActionInsDn", [this] { ActionInsDnExecute(); });
+    on("ActionDelCur", [this] { ActionDelCurExecute(); });
+    on("ActionNotes", [this] { ActionNotesExecute(); });
+    on("ActionMarkIns", [this] { ActionMarkInsExecute(); });
+    on("ActionMarkDel", [this] { ActionMarkDelExecute(); });
+    on("ActionCopyMld", [this] { ActionCopyMldExecute(); });
+    on("ActionPasteMld", [this] { ActionPasteMldExecute(); });
+    on("ActionCreateMld", [this] { ActionCreateMldExecute(); });
+    // Keys only: in no menu, so the window itself holds them.
+    addAction(action(QStringLiteral("ActionMarkIns")));
+    addAction(action(QStringLiteral("ActionMarkDel")));
     on("ActionNew", [this] { ActionNewExecute(); });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
@@ -369,6 +460,10 @@ void TMainForm::createActions() {
     on("ActionForm", [this] { annotatedPage_->ActionFormExecute(); });
     on("RefreshAction", [this] { FindAddress(); });
     on("mnSaveSetup", [this] { mnSaveSetupClick(); });
+    on("mnTestList", [this] { listTools_->mnTestListClick(); });
+    on("mnArcSave", [this] { listTools_->mnArcSaveClick(); });
+    on("mnArcLoad", [this] { listTools_->mnArcLoadClick(); });
+    on("mnArcAdd", [this] { listTools_->mnArcAddClick(); });
     on("mnHelp", [this] { mnHelpClick(); });
     on("mnSite", [this] { ShellOpen(texts.text(QStringLiteral("HELP"), QStringLiteral("UrlLoadHlp"))); });
     on("About1", [this] {
@@ -519,36 +614,29 @@ void TMainForm::createPanels() {
         findChild<QMenu*>(QStringLiteral("PopupMenu2"))->popup(scrollBox->mapToGlobal(at));
     });
     auto* sheet1 = named(new QWidget, "TabSheet1");
-    auto* sheet2 = named(new QWidget, "TabSheet2");
     (new QVBoxLayout(sheet1))->addWidget(scrollBox);
     model1_ = new TableModel(boards_.Table1, BoardsSchema(), this);
     model2_ = new TableModel(boards_.Table2, ReportSchema(), this);
-    grid1_ = new ListGrid(model1_, "DBGrid1");
+    boardsTab_ = new BoardsTab(boards_, model1_);
     reportTab_ = new ReportTab(boards_, model2_);
+    grid1_ = boardsTab_->grid();
     grid2_ = reportTab_->grid();
-    grid1_->gridDelegate()->rules = ListGridDelegate::Rules::Boards;
-    grid1_->gridDelegate()->sortField = [this] { return boards_.state.SortField; };
-    grid1_->gridDelegate()->onFocusedCell = [this](int column, const QRect&) { boards_.state.FocusedField = column; };
-    for (ListGrid* grid : {grid1_, grid2_}) {
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [grid](const QModelIndex& current) {
-            if (current.isValid()) grid->listModel()->table().SetRecNo(current.data(TableModel::RecNoRole).toInt());
-        });
-        // The focused cell is known at once, not only when it is next painted.
-        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [grid](const QModelIndex& current) {
-            if (current.isValid()) grid->gridDelegate()->onFocusedCell(current.column(), grid->visualRect(current));
-        });
-    }
-    (new QVBoxLayout(sheet2))->addWidget(grid1_);
-    for (QWidget* sheet : {sheet2, static_cast<QWidget*>(reportTab_)}) {
+    listEditor_ = std::make_unique<ListEditor>(boards_, *this);
+    connect(boardsTab_->recordForm(), &BoardRecordForm::ClrButton1Clicked, this, [this] { guarded([this] { ClrButton1Click(); }); });
+    connect(boardsTab_->recordForm(), &BoardRecordForm::ClrButton2Clicked, this, [this] { guarded([this] { ClrButton2Click(); }); });
+    for (QWidget* sheet : {static_cast<QWidget*>(boardsTab_), static_cast<QWidget*>(reportTab_)}) {
         sheet->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(sheet, &QWidget::customContextMenuRequested, this, [this, sheet](const QPoint& at) {
             findChild<QMenu*>(QStringLiteral("PopupMenu1"))->popup(sheet->mapToGlobal(at));
         });
     }
     pageControl1_->addTab(sheet1, QString());
-    pageControl1_->addTab(sheet2, QString());
+    pageControl1_->addTab(boardsTab_, QString());
     pageControl1_->addTab(reportTab_, QString());
     connect(pageControl1_, &QTabWidget::currentChanged, this, [this](int index) {
+        // What was typed in a record form is stored when its tab is left.
+        const QString refused = storeRecordForms();
+        if (!refused.isEmpty()) messageBox(refused);
         if (pageControl1_->widget(index) == reportTab_) guarded([this] { reportTab_->TabSheet3Enter(); });
     });
 
@@ -967,6 +1055,20 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    // The field list takes every drag over it; a drop moves its rows when it came from itself.
+    if (lbFields_ && watched == lbFields_->viewport()) {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            static_cast<QDragMoveEvent*>(e)->acceptProposedAction();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            drop->acceptProposedAction();
+            const int target = lbFields_->indexAt(drop->position().toPoint()).row();  // -1 below the last row
+            guarded([&] { fieldDrag_->dropOnList(drop->mimeData(), target); });
+            return true;
+        }
+    }
     // A double click in the address box opens its address, as Enter does.
     if (e->type() == QEvent::MouseButtonDblClick && watched == urls_->lineEdit()) guarded([this] { FindAddress(); });
     return QMainWindow::eventFilter(watched, e);
@@ -997,6 +1099,12 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     }
     if (!failure.isEmpty() &&
         !askOkCancel(failure + QStringLiteral("\n\nClose without saving the advertisement?"), windowTitle())) {
+        e->ignore();
+        return;
+    }
+    // So is what was typed in a record form and not yet stored.
+    const QString refused = storeRecordForms();
+    if (!refused.isEmpty() && !askOkCancel(refused + QStringLiteral("\n\nClose without storing this edit?"), windowTitle())) {
         e->ignore();
         return;
     }

@@ -1,5 +1,7 @@
 #include "FieldListModel.h"
 
+#include <QMimeData>
+
 namespace {
 const QString& column(const FieldRow& row, int c) {
     switch (c) {
@@ -45,6 +47,22 @@ bool FieldListModel::setHeaderData(int section, Qt::Orientation orientation, con
     headers_[section] = value.toString();
     emit headerDataChanged(orientation, section, section);
     return true;
+}
+
+Qt::ItemFlags FieldListModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
+    return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+}
+
+QStringList FieldListModel::mimeTypes() const { return {QLatin1StringView(RowFormat), QStringLiteral("text/plain")}; }
+
+QMimeData* FieldListModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.isEmpty() || indexes.first().row() >= rows_.size()) return nullptr;
+    auto* data = new QMimeData;
+    const QString name = rows_[indexes.first().row()].Name;
+    data->setData(QLatin1StringView(RowFormat), name.toUtf8());
+    data->setText(name);
+    return data;
 }
 
 bool FieldListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,

@@ -3,6 +3,7 @@
 // fails or runs out of time raises AppError ("the browser raised an error").
 #include <QList>
 #include <QPair>
+#include <QPointF>
 #include <QString>
 
 // One control of one form of the page, as the field list shows it.
@@ -36,6 +37,12 @@ struct ControlNames {
     QString error;
 };
 
+// The element at a point of the page, with the document's ready state (see Page::ReadyState).
+struct PointElement {
+    int readyState = 0;
+    QString tagName, type;  // empty when no element is there
+};
+
 class Page {
 public:
     virtual ~Page() = default;
@@ -47,6 +54,10 @@ public:
     virtual QString MarkupText() = 0;
     // 0 no document, 1 loading, 3 interactive, 4 complete.
     virtual int ReadyState() = 0;
+    // The element at a point, in the page's own coordinates (the view's divided by its zoom).
+    virtual PointElement ElementAt(QPointF point) = 0;
+    // Sets the value of the element at a point and fires its "input" and "change" events.
+    virtual void SetValueAt(QPointF point, const QString& value) = 0;
     // Styles the body's border; does nothing when there is no body.
     virtual void SetBodyBorderStyle(const QString& style) = 0;
     virtual void SetBodyBorderColor(const QString& colour) = 0;

@@ -1,5 +1,7 @@
 #include "WebBrowser.h"
 
+#include "FieldDrag.h"
+
 #include "PageQuestionBoxes.h"
 #include "core/AppError.h"
 #include "core/TextOps.h"
@@ -21,6 +23,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QDir>
+#include <QDropEvent>
 
 #include <algorithm>
 #include <utility>
@@ -139,11 +142,17 @@ public:
     }
 
     int ReadyState() override {
-        const QString state = call(QStringLiteral("return {ok: true, v: A.readyState()};")).value(QStringLiteral("v")).toString();
-        if (state == QLatin1StringView("complete")) return 4;
-        if (state == QLatin1StringView("interactive")) return 3;
-        if (state == QLatin1StringView("loading")) return 1;
-        return 0;
+        return readyStateNumber(call(QStringLiteral("return {ok: true, v: A.readyState()};")).value(QStringLiteral("v")).toString());
+    }
+
+    PointElement ElementAt(QPointF point) override {
+        const QVariantMap r = call(QStringLiteral("return A.at(%1, %2);").arg(point.x()).arg(point.y()));
+        return {readyStateNumber(r.value(QStringLiteral("state")).toString()), r.value(QStringLiteral("tag")).toString(),
+                r.value(QStringLiteral("type")).toString()};
+    }
+
+    void SetValueAt(QPointF point, const QString& value) override {
+        call(QStringLiteral("return A.setValueAt(%1, %2, %3);").arg(point.x()).arg(point.y()).arg(jsString(value)));
     }
 
     PageWalk WriteValueByName(const QString& name, const QString& value) override {
@@ -165,6 +174,13 @@ public:
     void SetBodyBorderColor(const QString& colour) override { setBodyStyle(QStringLiteral("borderColor"), colour); }
 
 private:
+    static int readyStateNumber(const QString& state) {
+        if (state == QLatin1StringView("complete")) return 4;
+        if (state == QLatin1StringView("interactive")) return 3;
+        if (state == QLatin1StringView("loading")) return 1;
+        return 0;
+    }
+
     PageWalk walk(const QString& kind, const QString& name, const QStringList& arguments) {
         QStringList literals;
         for (const QString& a : arguments) literals << jsString(a);
@@ -310,6 +326,8 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     library.setInjectionPoint(QWebEngineScript::DocumentCreation);
     library.setRunsOnSubFrames(false);
     page_->scripts().insert(library);
+    // A drop never navigates: rows of the field list are ours, and other drops are no addresses.
+    settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     deferredLoadTimer_ = new QTimer(this);
     deferredLoadTimer_->setSingleShot(true);
     // The stopped load never reported its end: load anyway.
@@ -540,6 +558,27 @@ void WebBrowser::GoBack() { back(); }
 void WebBrowser::GoForward() { forward(); }
 void WebBrowser::Stop() { stop(); }
 QString WebBrowser::LocationURL() const { return url().toString(); }
+
+bool WebBrowser::ownDrag(const QDropEvent* e) const { return fieldDrag_ && fieldDrag_->accepts(e->mimeData()); }
+
+void WebBrowser::dragEnterEvent(QDragEnterEvent* e) {
+    if (!ownDrag(e)) return QWebEngineView::dragEnterEvent(e);
+    e->acceptProposedAction();
+}
+
+void WebBrowser::dragMoveEvent(QDragMoveEvent* e) {
+    // Whether the element under the pointer takes the name is asked at the drop: a page call at
+    // every move of the pointer would stall the drag.
+    if (!ownDrag(e)) return QWebEngineView::dragMoveEvent(e);
+    e->acceptProposedAction();
+}
+
+void WebBrowser::dropEvent(QDropEvent* e) {
+    if (!ownDrag(e)) return QWebEngineView::dropEvent(e);
+    e->acceptProposedAction();
+    const QPointF point = e->position() / zoomFactor();
+    guarded([&] { fieldDrag_->dropOnPage(document(), point); });
+}
 
 int WebBrowser::ReadyState() {
     if (url().isEmpty()) return 0;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class FieldDrag;
 class PageQuestions;
 class QWebEngineLoadingInfo;
 class QWebEngineDownloadRequest;
@@ -60,6 +61,9 @@ public:
     // Milliseconds spent so far with a page's message box open.
     qint64 pageDialogTime() const;
 
+    // Rows of the field list dragged onto the page: the view handles them itself, never the engine.
+    void setFieldDrag(FieldDrag* drag) { fieldDrag_ = drag; }
+
     // Holds events while the caller works with the page; every hold ends with a release.
     void holdEvents();
     void releaseEvents();
@@ -75,7 +79,13 @@ signals:
     // The navigation's page was refused: a certificate not accepted, a login not given.
     void PageRefused(int navigation, const QString& reason);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
 private:
+    bool ownDrag(const QDropEvent* e) const;
     void deliver(std::function<void()> event, int navigation = 0);
     void flush();
     void postFlush();
@@ -103,6 +113,7 @@ private:
         return ask();
     }
 
+    FieldDrag* fieldDrag_ = nullptr;
     class EnginePage;
     class EngineDocument;
     EnginePage* page_ = nullptr;

@@ -149,7 +149,7 @@ TEST_F(FindSortFilterTest, FilterWindowAndTheStateItLeaves) {
     ASSERT_NE(filters, nullptr);
     // Answers the modal window once it shows: chooses an item, types its text, presses a button.
     const auto answer = [&](const char* item, const char* edit, const QString& text, const char* button) {
-        QTimer::singleShot(0, filters, [=] {
+        QTimer::singleShot(0, filters, [=, this] {
             child<QRadioButton>(filters, item)->setChecked(true);
             child<QLineEdit>(filters, edit)->setText(text);
             QTest::mouseClick(child<QPushButton>(filters, button), Qt::LeftButton);

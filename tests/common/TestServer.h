@@ -15,6 +15,9 @@ struct TestResponse {
     QMap<QByteArray, QByteArray> headers;
     int delayMs = 0;     // wait before answering
     bool never = false;  // keep the connection open and never answer
+    bool drop = false;   // close the connection without an answer
+    bool noLength = false;  // no Content-Length header: the body ends with the connection
+    qint64 streamBytes = 0;  // a body of this many bytes, written as the client reads it (instead of `body`)
 };
 
 class TestServer {
@@ -25,6 +28,8 @@ public:
     QString url(const QString& path) const;
     // The bodies of the requests received so far (posted forms), in order.
     QList<QByteArray> bodies() const;
+    // The most connections that were open at one time.
+    int peakConnections() const;
 
 private:
     QThread thread_;

@@ -12,6 +12,8 @@ public:
     QStringList clicks;
     QMap<QString, int> controls;  // how many controls a name has (default 1)
     int forms = 1;
+    PointElement element{4, QStringLiteral("INPUT"), QStringLiteral("text")};  // what every point shows
+    QList<QPair<QPointF, QString>> pointWrites;
 
     int FormCount() override { return forms; }
     FormControls Controls() override { return {}; }
@@ -23,6 +25,8 @@ public:
     }
     QString MarkupText() override { return {}; }
     int ReadyState() override { return 4; }
+    PointElement ElementAt(QPointF) override { return element; }
+    void SetValueAt(QPointF point, const QString& value) override { pointWrites.append({point, value}); }
     void SetBodyBorderStyle(const QString&) override {}
     void SetBodyBorderColor(const QString&) override {}
     PageWalk WriteValueByName(const QString& name, const QString& value) override {

@@ -6,12 +6,15 @@
 #include "core/TextOps.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -283,29 +286,47 @@ int DbfTable::FieldByName(const QString& name) const {
 // ---- cursor ----
 
 void DbfTable::First() {
+    CheckBrowseMode();
+    const int from = currentRecNo();
     row_ = order_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = order_.isEmpty();
+    moved(from);
 }
 
 void DbfTable::Last() {
+    CheckBrowseMode();
+    const int from = currentRecNo();
     row_ = int(order_.size()) - 1;
     eof_ = true;
     bof_ = order_.isEmpty();
+    moved(from);
 }
 
 void DbfTable::Next() {
-    if (row_ + 1 < order_.size()) {
-        ++row_;
-        bof_ = false;
-        eof_ = false;
-    } else {
-        eof_ = true;
-    }
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    step(1);
+    moved(from);
 }
 
 void DbfTable::Prior() {
-    if (row_ > 0) {
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    step(-1);
+    moved(from);
+}
+
+void DbfTable::step(int direction) {
+    if (direction > 0) {
+        if (row_ + 1 < order_.size()) {
+            ++row_;
+            bof_ = false;
+            eof_ = false;
+        } else {
+            eof_ = true;
+        }
+    } else if (row_ > 0) {
         --row_;
         eof_ = false;
         bof_ = false;
@@ -315,8 +336,11 @@ void DbfTable::Prior() {
 }
 
 void DbfTable::MoveBy(int distance) {
-    for (; distance > 0 && !eof_; --distance) Next();
-    for (; distance < 0 && !bof_; ++distance) Prior();
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    for (; distance > 0 && !eof_; --distance) step(1);
+    for (; distance < 0 && !bof_; ++distance) step(-1);
+    moved(from);
 }
 
 int DbfTable::RecNo() const { return currentRecNo(); }
@@ -326,8 +350,15 @@ int DbfTable::currentRecNo() const { return row_ >= 0 && row_ < order_.size() ? 
 void DbfTable::SetRecNo(int recNo) {
     const int row = RowOf(recNo);
     if (row < 0) return;
-    row_ = row;
+    if (row == row_) {  // a record being edited stays in edit
+        eof_ = bof_ = false;
+        return;
+    }
+    CheckBrowseMode();
+    const int from = currentRecNo();
+    row_ = RowOf(recNo);  // posting may have moved the rows
     eof_ = bof_ = false;
+    moved(from);
 }
 
 int DbfTable::RowOf(int recNo) const {
@@ -475,8 +506,12 @@ void DbfTable::SetAsString(int field, const QString& value) {
         break;
     }
     case 'L': {
+        static const QStringList truths = {QStringLiteral("T"), QStringLiteral("Y"), QStringLiteral("TRUE"), QStringLiteral("YES")};
+        static const QStringList falsehoods = {QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("FALSE"), QStringLiteral("NO")};
         const QString t = text::Trim(value).toUpper();
-        bytes = QByteArray(1, t.startsWith(u'T') || t.startsWith(u'Y') ? 'T' : t.isEmpty() ? ' ' : 'F');
+        if (!t.isEmpty() && !truths.contains(t) && !falsehoods.contains(t))
+            fail(QStringLiteral("\"%1\" is no truth value for %2 (T or F)").arg(value, f.def.name));
+        bytes = QByteArray(1, truths.contains(t) ? 'T' : t.isEmpty() ? ' ' : 'F');
         break;
     }
     }
@@ -506,7 +541,7 @@ void DbfTable::Edit() {
 
 void DbfTable::Append() {
     if (state_ == State::Inactive) fail(QStringLiteral("the table is not open"));
-    if (state_ != State::Browse) Cancel();
+    CheckBrowseMode();
     buffer_ = QByteArray(recordLength_, ' ');
     pendingMemos_.clear();
     editRecNo_ = 0;
@@ -523,6 +558,7 @@ void DbfTable::Cancel() {
 
 void DbfTable::Post() {
     if (state_ != State::Edit && state_ != State::Insert) return;
+    if (onUpdateRecord) onUpdateRecord();
     // Memos first: the record then points at text that is already in the memo file.
     for (auto it = pendingMemos_.constBegin(); it != pendingMemos_.constEnd(); ++it) {
         const FieldInfo& f = fields_[it.key()];
@@ -574,7 +610,7 @@ void DbfTable::Post() {
 
 void DbfTable::Delete() {
     requireRecord();
-    if (state_ != State::Browse) Cancel();
+    CheckBrowseMode();
     setDeletionFlag(currentRecNo(), '*');
     changed();
 }
@@ -587,34 +623,85 @@ void DbfTable::Recall() {
 
 void DbfTable::Pack() {
     if (state_ == State::Inactive) fail(QStringLiteral("the table is not open"));
-    Cancel();
-    QByteArray kept;
-    int count = 0;
-    for (int r = 1; r <= recordCount_; ++r) {
-        if (IsDeletedAt(r)) continue;
-        ++count;
-        QByteArray record(recordPtr(r), recordLength_);
-        if (encrypted_) cryptRecord(record.data(), count);
-        kept += record;
-    }
+    CheckBrowseMode();
+    // The kept records are streamed a block at a time from the file into a new file, which then
+    // replaces the old one: no copy of the whole table is held in memory.
     if (!file_->seek(0)) fail(QStringLiteral("the file cannot be read"));
     QByteArray header = file_->read(headerLength_);
-    qToLittleEndian<quint32>(quint32(count), header.data() + 4);
+    if (header.size() != headerLength_) fail(QStringLiteral("the file cannot be read"));
+    QSaveFile out(FileName);
+    if (!QFileInfo(FileName).isWritable() || !out.open(QIODevice::WriteOnly)) fail(QStringLiteral("the file cannot be written"));
+    out.write(header);
+    const int perBlock = std::max(1, (1 << 20) / recordLength_);
+    QByteArray in(qint64(perBlock) * recordLength_, Qt::Uninitialized);
+    QByteArray kept(qint64(perBlock) * recordLength_, Qt::Uninitialized);
+    struct RecordMove {
+        char* record;
+        int from, to;  // from 0: the record is plain
+    };
+    std::vector<RecordMove> moves;
+    QVector<int> renumbered(recordCount_ + 1, 0);  // a kept record's new number, by its old one
+    int count = 0;
+    for (int first = 1; first <= recordCount_; first += perBlock) {
+        const int last = std::min(recordCount_, first + perBlock - 1);
+        const int fromFile = std::max(0, std::min(last, mappedCount_) - first + 1);
+        if (fromFile > 0 && (!file_->seek(headerLength_ + qint64(first - 1) * recordLength_) ||
+                             file_->read(in.data(), qint64(fromFile) * recordLength_) != qint64(fromFile) * recordLength_))
+            fail(QStringLiteral("the file cannot be read"));
+        qint64 used = 0;
+        moves.clear();
+        for (int r = first; r <= last; ++r) {
+            const bool plain = r > mappedCount_;  // added since the table was opened, kept in memory
+            const char* stored = plain ? appended_.constData() + qint64(r - mappedCount_ - 1) * recordLength_
+                                       : in.constData() + qint64(r - first) * recordLength_;
+            if (stored[0] == '*') continue;
+            renumbered[r] = ++count;
+            char* record = kept.data() + used;
+            std::memcpy(record, stored, recordLength_);
+            used += recordLength_;
+            // The key stream follows the record number: a record that keeps its number keeps its bytes.
+            if (encrypted_ && (plain || count != r)) moves.push_back({record, plain ? 0 : r, count});
+        }
+        // Both halves of the block's records are encrypted again at once, on two cores.
+        const auto recrypt = [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                if (moves[i].from) cryptRecord(moves[i].record, moves[i].from);
+                cryptRecord(moves[i].record, moves[i].to);
+            }
+        };
+        if (moves.size() < 64) {
+            recrypt(0, moves.size());
+        } else {
+            std::thread other(recrypt, moves.size() / 2, moves.size());
+            recrypt(0, moves.size() / 2);
+            other.join();
+        }
+        if (out.write(kept.constData(), used) != used) fail(QStringLiteral("the file cannot be written"));
+    }
+    if (out.write("\x1A", 1) != 1) fail(QStringLiteral("the file cannot be written"));
+    char number[4];
+    qToLittleEndian<quint32>(quint32(count), number);
+    if (!out.seek(4) || out.write(number, 4) != 4 || !out.commit()) fail(QStringLiteral("the file cannot be written"));
     file_->close();
-    writeFileSafely(FileName, header + kept + QByteArray(1, '\x1A'));
+    // The order and the filter stay as they were, without the records packed away: packing
+    // changes no key and no filtered value, so nothing needs to be read again.
     const QString filter = filterText_;
     const bool filtered = filtered_;
     const int indexField = indexField_;
     const bool desc = indexDesc_;
+    QVector<int> order;
+    order.reserve(order_.size());
+    for (int r : std::as_const(order_))
+        if (r <= recordCount_ && renumbered[r]) order.append(renumbered[r]);
     Open();
-    if (!filter.isEmpty()) SetFilter(filter);
-    SetFiltered(filtered);
-    if (indexField >= 0) {
-        indexField_ = indexField;
-        indexDesc_ = desc;
-        rebuildOrder(0);
-        First();
-    }
+    if (!filter.isEmpty()) SetFilter(filter);  // parsed only: the table is not filtered yet
+    filtered_ = filtered;
+    indexField_ = indexField;
+    indexDesc_ = desc;
+    order_ = std::move(order);
+    row_ = order_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = order_.isEmpty();
     changed();
 }
 
@@ -722,6 +809,7 @@ bool DbfTable::Locate(int field, const QString& value, bool partialKey) {
 }
 
 void DbfTable::SetFilter(const QString& expression) {
+    CheckBrowseMode();
     static const QRegularExpression grammar(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*\"([^\"]*)\"\\s*$"));
     const QString trimmed = text::Trim(expression);
     if (trimmed.isEmpty()) {
@@ -756,6 +844,7 @@ void DbfTable::SetFilter(const QString& expression) {
 }
 
 void DbfTable::SetFiltered(bool on) {
+    CheckBrowseMode();
     if (on == filtered_) return;
     filtered_ = on;
     if (state_ != State::Inactive) {
@@ -780,6 +869,7 @@ void DbfTable::AddIndex(const QString& indexFile, int field, bool descending) {
     if (field < 0 || field >= fields_.size()) fail(QStringLiteral("there is no field number %1 to sort by").arg(field));
     if (fields_[field].def.type == 'M')
         fail(QStringLiteral("the list cannot be sorted by the memo field %1").arg(fields_[field].def.name));
+    CheckBrowseMode();
     indexField_ = field;
     indexDesc_ = descending;
     rebuildOrder(currentRecNo());
@@ -792,6 +882,7 @@ void DbfTable::AddIndex(const QString& indexFile, int field, bool descending) {
 }
 
 void DbfTable::ClearIndex() {
+    CheckBrowseMode();
     if (indexField_ < 0) return;
     indexField_ = -1;
     if (state_ != State::Inactive) {
@@ -856,4 +947,12 @@ void DbfTable::rebuildOrder(int keepRecNo) {
 
 void DbfTable::changed() {
     if (onChanged) onChanged();
+}
+
+void DbfTable::moved(int fromRecNo) {
+    if (onMoved && currentRecNo() != fromRecNo) onMoved();
+}
+
+void DbfTable::CheckBrowseMode() {
+    if (state_ == State::Edit || state_ == State::Insert) Post();
 }

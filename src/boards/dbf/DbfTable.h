@@ -125,6 +125,14 @@ public:
 
     // Called after every change of the visible rows or their contents (for grid models).
     std::function<void()> onChanged;
+    // Called after the cursor moved to another record (for record forms).
+    std::function<void()> onMoved;
+    // Called by Post before the record is written, so that controls bound to the table put
+    // their texts into the record being edited.
+    std::function<void()> onUpdateRecord;
+    // A record being edited is posted before the cursor moves, the order or the filter changes,
+    // a record is added or deleted, or the table is packed. An error leaves the cursor where it was.
+    void CheckBrowseMode();
 
 private:
     struct FieldInfo {
@@ -158,6 +166,8 @@ private:
     void cryptRecord(char* data, int recNo) const;
     void cryptMemo(char* data, qsizetype size, quint32 block) const;
     void changed();
+    void moved(int fromRecNo);
+    void step(int direction);  // one row on, without posting or telling
     [[noreturn]] void fail(const QString& what) const;
 
     State state_ = State::Inactive;

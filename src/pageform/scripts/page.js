@@ -86,8 +86,20 @@
     }
   };
 
+  var elementAt = Document.prototype.elementFromPoint;
+
   var A = {
     formCount: function () { return len.call(byTag.call(document, 'FORM')); },
+    // The ready state with the tag name and type of the element at a point.
+    at: function (x, y) {
+      var el = elementAt.call(document, x, y);
+      return { ok: true, state: S(readyState.call(document)), tag: el ? S(el.tagName) : '', type: el ? S(el.type) : '' };
+    },
+    setValueAt: function (x, y, value) {
+      var el = elementAt.call(document, x, y);
+      if (el) { el.value = value; fire(el); }
+      return { ok: true };
+    },
     readyState: function () { return S(readyState.call(document)); },
     // Rows of name, type, tagName, value and innerHTML; what was read before an error is kept.
     controls: function () {
