@@ -275,7 +275,7 @@ void BoardRecordForm::edited(Box& box) {
         if (table_.Active() && table_.state() == DbfTable::State::Browse) table_.Edit();
     });
     box.modified = table_.Active();
-    if (auto* nav = parentWidget() ? parentWidget()->findChild<RecordNavigator*>() : nullptr) nav->updateButtons();
+    emit editStarted();
 }
 
 void BoardRecordForm::reload() {

@@ -46,6 +46,8 @@ public:
     QWidget* box(const QString& field) const;
 
 signals:
+    // The user's first change of a shown record put the table into editing.
+    void editStarted();
     void ClrButton1Clicked();
     void ClrButton2Clicked();
 

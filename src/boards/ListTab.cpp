@@ -35,6 +35,7 @@ ListTab::ListTab(BoardsList& lists, DbfTable& table, TableModel* model, BoardRec
             if (focusedFieldEditable()) openEditor(storedText());
         });
     });
+    connect(form_, &BoardRecordForm::editStarted, navigator_, &RecordNavigator::updateButtons);
     connect(navigator_, &RecordNavigator::reloadRequested, this, [this] { followTable(grid_->currentIndex().column()); });
 
     edit_ = new QLineEdit(this);  // over the grid, outside the layout

@@ -29,7 +29,6 @@ public:
 
     // Shows the record form instead of the grid, or the grid instead of the form.
     void ActionNotesExecute();
-    bool recordFormShown() const { return form_->isVisible() || (!grid_->isVisible() && !form_->isHidden()); }
     // The table changed or moved: the grid (in the given column), the form and the navigator show it.
     void followTable(int column);
 

@@ -3,6 +3,8 @@
 #include "app/TMainForm.h"
 #include "core/AppError.h"
 #include "core/SafeFile.h"
+#include "boards/dbf/DbfTable.h"
+#include "pageform/FieldDrag.h"
 #include "pageform/FieldList.h"
 #include "pageform/PageQuestions.h"
 #include "pageform/ValueWriters.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -54,6 +57,12 @@ TestResponse pages(const QString& path) {
     else if (path == QLatin1StringView("/asks"))
         r.body = "<html><body><form method='post' action='/thanks' onsubmit=\"return confirm('Отправить?')\">"
                  "<input name='t' value='x'><input type='submit' name='send'></form></body></html>";
+    else if (path == QLatin1StringView("/drop"))
+        r.body = "<html><body style='margin:0'><form>"
+                 "<input name='t' style='position:absolute;left:0;top:0;width:200px;height:30px'>"
+                 "<textarea name='b' style='position:absolute;left:0;top:50px;width:200px;height:40px'></textarea>"
+                 "<input type='checkbox' name='c' value='on' style='position:absolute;left:0;top:100px;width:30px;height:30px'>"
+                 "</form></body></html>";
     else if (path == QLatin1StringView("/thanks")) r.body = "<html><body>thanks</body></html>";
     else if (path == QLatin1StringView("/binary")) r.contentType = "application/octet-stream", r.body = QByteArray(4096, '\x01');
     else r.status = 404;
@@ -326,4 +335,38 @@ TEST_F(MainFormBrowserTest, PrintingWithoutAPrinterWritesANewPdfFile) {
     ASSERT_TRUE(readWholeFile(written, bytes));
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(status->currentMessage(), written);
+}
+
+TEST_F(BrowserTest, AFieldListRowDroppedOnTheViewWritesItsNameIntoTextBoxesOnly) {
+    FieldListModel rows;
+    rows.setRows({FieldRow{QStringLiteral("subject"), "text", "INPUT", {}, {}}});
+    QItemSelectionModel selection(&rows);
+    selection.select(rows.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DbfTable boards;
+    FieldDrag drag(rows, selection, boards);
+    browser.setFieldDrag(&drag);
+    browser.resize(400, 300);
+    browser.show();
+    load(QStringLiteral("/drop"));
+    std::unique_ptr<QMimeData> data(rows.mimeData({rows.index(0, 0)}));
+    auto dropAt = [&](QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&browser, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&browser, &drop);
+    };
+    auto values = [&] {
+        QStringList out;
+        for (const FieldRow& row : browser.document().Controls().rows) out << row.Value;
+        return out;
+    };
+    dropAt(QPoint(20, 10));  // the text box, on a page that has finished loading
+    EXPECT_EQ(values(), (QStringList{"subject", "", "on"}));
+    dropAt(QPoint(20, 110));  // the check box takes nothing
+    EXPECT_EQ(values(), (QStringList{"subject", "", "on"}));
+    browser.setZoomFactor(2);  // the view's point is divided by the zoom
+    QTest::qWait(100);
+    dropAt(QPoint(40, 140));
+    EXPECT_EQ(values(), (QStringList{"subject", "subject", "on"}));
 }
