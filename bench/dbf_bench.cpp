@@ -1,6 +1,7 @@
 // Speed of the boards table with 100,000 boards, beside sqlite3 doing the same work on the same
 // rows (the import is not timed). Prints one line per operation with both times and their ratio.
 #include "boards/BoardsList.h"
+#include "boards/ListFind.h"
 #include "boards/ListEditor.h"
 #include "core/SafeFile.h"
 
@@ -137,6 +138,14 @@ int main(int argc, char** argv) {
            sqliteMs(db, QStringLiteral("SELECT * FROM boards WHERE wwwadd = 'http://board%1.example/post';").arg(kBoards - 1)));
 
     timer.restart();
+    t.First();
+    const bool searchHit = SearchTable(t, title, QStringLiteral("отсутствует"), FindOptions{},
+                                       [](const QString& key) { return key; }, [](const QString&) {});
+    ours = msSince(timer);
+    report("find a word that is not there", ours, 300,
+           sqliteMs(db, QStringLiteral("SELECT * FROM boards WHERE lower(title) LIKE '%отсутствует%';")));
+
+    timer.restart();
     t.Append();
     t.SetAsInteger(id, kBoards + 1);
     t.SetAsString(title, QStringLiteral("Новая доска"));
@@ -172,5 +181,5 @@ int main(int argc, char** argv) {
     std::printf("%-34s %9.1f ms  copy and sync %8.1f ms   ratio %5.2f (target 2.00, %s)   %d of %d left\n",
                 "delete 1,000 selected rows, pack", ours, copy, ours / copy, ours <= 2 * copy ? "met" : "MISSED",
                 t.RecordCount(), before);
-    return found ? 0 : 1;
+    return found && !searchHit ? 0 : 1;
 }

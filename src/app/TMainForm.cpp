@@ -19,6 +19,8 @@
 #include "core/DialogFilter.h"
 #include "FindBar.h"
 #include "FindDialog2.h"
+#include "FindSortFilter.h"
+#include "pageform/AnnotatedPage.h"
 #include "TInfoStart.h"
 #include "core/AppError.h"
 #include "core/SafeFile.h"
@@ -101,14 +103,14 @@ const ActionDef kActions[] = {
     {"ActionExecute", "F5", true, kGreen, QStyle::SP_MediaPlay},
     {"ActionLoad", "F6", true, kGreen, QStyle::SP_DirOpenIcon},
     {"ActionFilltxt", "F7", true, kGreen, QStyle::SP_FileDialogContentsView},
-    {"ActionForm", "F8", false, kGreen, QStyle::SP_FileDialogDetailedView},
+    {"ActionForm", "F8", true, kGreen, QStyle::SP_FileDialogDetailedView},
     {"ActionNotes", "Ctrl+F1", true, kSilver, QStyle::SP_FileDialogInfoView},
     {"ActionInsDn", "Ctrl+F2", true, kSilver, QStyle::SP_FileDialogNewFolder},
     {"ActionDelCur", "Ctrl+F3", true, kSilver, QStyle::SP_TrashIcon},
-    {"ActionFind", "Ctrl+F4", false, kSilver, QStyle::SP_FileDialogListView},
-    {"ActionSortUp", "Ctrl+F5", false, kSilver, QStyle::SP_TitleBarShadeButton},
-    {"ActionSortDn", "Ctrl+F6", false, kSilver, QStyle::SP_TitleBarUnshadeButton},
-    {"ActionFilter", "Ctrl+F7", false, kSilver, QStyle::SP_FileDialogToParent},
+    {"ActionFind", "Ctrl+F4", true, kSilver, QStyle::SP_FileDialogListView},
+    {"ActionSortUp", "Ctrl+F5", true, kSilver, QStyle::SP_TitleBarShadeButton},
+    {"ActionSortDn", "Ctrl+F6", true, kSilver, QStyle::SP_TitleBarUnshadeButton},
+    {"ActionFilter", "Ctrl+F7", true, kSilver, QStyle::SP_FileDialogToParent},
     {"ActionListOpen", "", true, nullptr, kNoIcon},
     {"mnReport", "F9", true, nullptr, kNoIcon},
     {"ActionCopyMld", "Ctrl+F8", true, nullptr, kNoIcon},
@@ -220,6 +222,25 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     creationSequence(options);
     createPosting();
     listTools_ = new ListTools(*this);
+    createFindAndFields();
+}
+
+void TMainForm::createFindAndFields() {
+    findSortFilter_ = new FindSortFilter(
+        {boards_, grid1_, grid2_, pageControl1_, boardsTab_, reportTab_,
+         [this](const QString& section, const QString& key) { return texts.text(section, key); },
+         [this](int panel, const QString& text) { Status(panel, text); }},
+        this);
+    findDialog2_ = new FindDialog2(sourceEdit_, lbFields_, this);
+    findDialog2_->currentTab = [this] { return FindDialog2::Tab(pageControl2_->currentIndex()); };
+    findDialog2_->message = [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); };
+    findDialog2_->notFound = [this](const QString& text) { messageBox(text); };
+    browser_->setScriptlessFile(folders.annotatedPage());
+    annotatedPage_ = std::make_unique<AnnotatedPage>(*commands_, folders.annotatedPage());
+    annotatedPage_->showGauge = [this](int maximum) { ShowGauge(maximum); };
+    annotatedPage_->gaugePosition = [this](int position) { GaugePosition(position); };
+    annotatedPage_->hideGauge = [this] { HideGauge(); };
+    annotatedPage_->letMessagesRun = [] { QCoreApplication::processEvents(); };
 }
 
 void TMainForm::createPosting() {
@@ -432,6 +453,11 @@ void TMainForm::createActions() {
     on("mnPrintSetup", [this] { mnPrintSetupClick(); });
     on("mnPrint", [this] { mnPrintClick(); });
     on("mnFindText", [this] { mnFindTextClick(); });
+    on("ActionFind", [this] { findSortFilter_->ActionFindExecute(); });
+    on("ActionSortUp", [this] { findSortFilter_->ActionSortUpExecute(); });
+    on("ActionSortDn", [this] { findSortFilter_->ActionSortDnExecute(); });
+    on("ActionFilter", [this] { findSortFilter_->ActionFilterExecute(); });
+    on("ActionForm", [this] { annotatedPage_->ActionFormExecute(); });
     on("RefreshAction", [this] { FindAddress(); });
     on("mnSaveSetup", [this] { mnSaveSetupClick(); });
     on("mnTestList", [this] { listTools_->mnTestListClick(); });
@@ -944,7 +970,7 @@ void TMainForm::mnFindTextClick() {
         findBar_->showAndFocus();
         return;
     }
-    if (!findDialog2_) findDialog2_ = new FindDialog2(sourceEdit_, this);
+    if (!findDialog2_) return;
     findDialog2_->start(pageControl2_->currentIndex() == 1);  // the Source tab gives its selection
 }
 

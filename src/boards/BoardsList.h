@@ -17,6 +17,7 @@ struct ListState {
     int ReportSortField = 0;
     int FocusedField = 0;
     int ReportFocusedField = 0;
+    int SearchField = 0;  // the field the boards find dialog searches, by its place in the file
 };
 
 // What the status bar shows of the boards list.

@@ -22,6 +22,12 @@ void BrowserCommands::FindAddress() {
     view_.Navigate(address);
 }
 
+void BrowserCommands::NavigatePlain(const QString& address) {
+    AddToAddressList = false;
+    setAddress(address);
+    view_.Navigate(address);
+}
+
 void BrowserCommands::OpenAddress(const QString& address) {
     setAddress(address);
     FindAddress();

@@ -60,6 +60,14 @@ public:
     // The page source as the Source tab shows it (and as the user may have edited it there).
     const QString& sourceText() const { return source_; }
     void setSourceText(const QString& source) { source_ = source; }
+    // Replaces the page source that the Source tab shows.
+    void showSource(const QString& source) {
+        source_ = source;
+        emit SourceChanged(source_);
+    }
+    // The address box gets the address and the browser goes there: no address check, and the
+    // address list stays as it is.
+    void NavigatePlain(const QString& address);
     // Set by FindAddress: the next navigation's address goes to the top of the address list.
     bool AddToAddressList = false;
 

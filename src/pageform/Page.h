@@ -2,6 +2,7 @@
 // The only door to a loaded document. Every operation is one call into the page; a call that
 // fails or runs out of time raises AppError ("the browser raised an error").
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 
@@ -27,6 +28,15 @@ struct PageWalk {
     QString error;
 };
 
+// The type and name of every control, form by form in document order, with the number of FORM
+// elements of the document. When reading stopped at a control, `error` says why and `forms`
+// holds the controls read before it.
+struct ControlNames {
+    int formElements = 0;
+    QList<QList<QPair<QString, QString>>> forms;  // type, name
+    QString error;
+};
+
 // The element at a point of the page, with the document's ready state (see Page::ReadyState).
 struct PointElement {
     int readyState = 0;
@@ -39,6 +49,7 @@ public:
     // The number of FORM elements of the document (0: the page has no form).
     virtual int FormCount() = 0;
     virtual FormControls Controls() = 0;
+    virtual ControlNames FormControlNames() = 0;
     // The document's markup as the browser keeps it.
     virtual QString MarkupText() = 0;
     // 0 no document, 1 loading, 3 interactive, 4 complete.

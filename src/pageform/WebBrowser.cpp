@@ -22,6 +22,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QDir>
 #include <QDropEvent>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ protected:
                               : type == NavigationTypeRedirect ? NavigationTracker::Kind::Redirect
                                                                : NavigationTracker::Kind::Page;
             if (!browser_->tracker_.requested(address, kind)) return false;
+            browser_->settingsForTarget(url);
         }
         browser_->deliver([b = browser_, address] { emit b->BeforeNavigate2(address); });
         return true;
@@ -107,6 +109,22 @@ public:
             QString* columns[] = {&row.Name, &row.Type, &row.TagName, &row.Value, &row.innerHTML};
             for (int c = 0; c < 5 && c < cells.size(); ++c) *columns[c] = cells[c].toString();
             out.rows << row;
+        }
+        out.error = r.value(QStringLiteral("partial")).toString();
+        return out;
+    }
+
+    ControlNames FormControlNames() override {
+        const QVariantMap r = call(QStringLiteral("return A.controlNames();"));
+        ControlNames out;
+        out.formElements = r.value(QStringLiteral("formTags")).toInt();
+        for (const QVariant& form : r.value(QStringLiteral("forms")).toList()) {
+            QList<QPair<QString, QString>> controls;
+            for (const QVariant& v : form.toList()) {
+                const QVariantList cells = v.toList();
+                controls.append({cells.value(0).toString(), cells.value(1).toString()});
+            }
+            out.forms << controls;
         }
         out.error = r.value(QStringLiteral("partial")).toString();
         return out;
@@ -317,6 +335,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     connect(page_, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoading);
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         const QString address = url.toString();
+        settingsForCommitted(url);
         tracker_.committed(address);
         deliver([this, address] { emit NavigateComplete2(address); }, tracker_.current());
     });
@@ -415,6 +434,9 @@ void WebBrowser::onLoading(const QWebEngineLoadingInfo& info) {
     const NavigationTracker::End how = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? NavigationTracker::End::Succeeded
                                        : info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? NavigationTracker::End::Stopped
                                                                                                    : NavigationTracker::End::Failed;
+    // A navigation away from the scriptless file that did not take its place leaves that file's
+    // document showing: it goes back to running without scripts.
+    if (how != NavigationTracker::End::Succeeded) settingsForCommitted(url());
     const int navigation = tracker_.loadEnded(address, how);
     loadDeferred();  // the load stopped for a navigation of the program has ended: that one starts now
     if (navigation) completions(navigation);
@@ -498,6 +520,32 @@ void WebBrowser::Navigate(const QString& address) {
     if (stopFirst) {
         deferredLoadTimer_->start(1000);
         stop();
+    }
+}
+
+void WebBrowser::setScriptlessFile(const QString& path) { scriptlessFile_ = QDir::cleanPath(path); }
+
+bool WebBrowser::isScriptlessFile(const QUrl& url) const {
+    return !scriptlessFile_.isEmpty() && url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == scriptlessFile_;
+}
+
+void WebBrowser::settingsForTarget(const QUrl& url) {
+    // Decided before the target's document exists. Reading local files comes back only once
+    // another document has taken the place of the scriptless one (settingsForCommitted): until
+    // then the old document still shows, with its scripts able to run.
+    QWebEngineSettings* s = page_->settings();
+    const bool scriptless = isScriptlessFile(url);
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, !scriptless);
+    if (scriptless) s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+}
+
+void WebBrowser::settingsForCommitted(const QUrl& url) {
+    QWebEngineSettings* s = page_->settings();
+    if (isScriptlessFile(url)) {
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    } else {
+        s->resetAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls);
     }
 }
 

@@ -37,6 +37,13 @@ public:
     // Who answers the page's questions; the window's boxes unless set.
     void setQuestions(PageQuestions* questions);
 
+    // A local file whose documents run without the page's scripts and without reading local
+    // files (the annotated page: a board's page with its scripts, opened from the disk). The
+    // settings follow the target of each navigation, whoever starts it; our own functions still
+    // run there, in their own world.
+    void setScriptlessFile(const QString& path);
+    bool isScriptlessFile(const QUrl& url) const;
+
     void Navigate(const QString& address);
     // Prints the page; the printer is deleted once the engine has printed.
     void PrintTo(std::unique_ptr<QPrinter> printer);
@@ -86,6 +93,8 @@ private:
     void onLoading(const QWebEngineLoadingInfo& info);
     void onDownload(QWebEngineDownloadRequest* download);
     void loadDeferred();
+    void settingsForTarget(const QUrl& url);
+    void settingsForCommitted(const QUrl& url);
     void refused(const QUrl& url, const QString& reason);
     // Runs a page's message box, with the page call's clock paused and events held meanwhile.
     template <class F>
@@ -119,6 +128,7 @@ private:
     int holdDepth_ = 0;
     bool flushPosted_ = false;
     NavigationTracker tracker_;
+    QString scriptlessFile_;
     QUrl deferredLoad_;  // loaded once the load being stopped has ended
     QTimer* deferredLoadTimer_ = nullptr;
     QElapsedTimer clock_;

@@ -1,5 +1,6 @@
 #pragma once
 // A page that records what is written into it; each name stands for one control unless told.
+#include "core/AppError.h"
 #include "pageform/Page.h"
 
 #include <QMap>
@@ -16,6 +17,12 @@ public:
 
     int FormCount() override { return forms; }
     FormControls Controls() override { return {}; }
+    ControlNames names;  // what FormControlNames gives
+    bool namesFail = false;
+    ControlNames FormControlNames() override {
+        if (namesFail) throw AppError(QStringLiteral("The browser raised an error: no answer from the page"));
+        return names;
+    }
     QString MarkupText() override { return {}; }
     int ReadyState() override { return 4; }
     PointElement ElementAt(QPointF) override { return element; }

@@ -116,6 +116,21 @@
         return { ok: true, rows: rows };
       } catch (e) { return { ok: true, rows: rows, partial: String(e) }; }
     },
+    // The type and name of each control, form by form; what was read before an error is kept.
+    controlNames: function () {
+      var out = { ok: true, formTags: A.formCount(), forms: [] };
+      try {
+        formList().forEach(function (form) {
+          var list = [];
+          out.forms.push(list);
+          controlsOf(form).forEach(function (el) {
+            var type = S(el.type), name = S(el.name);
+            list.push([type, name]);
+          });
+        });
+      } catch (e) { out.partial = String(e); }
+      return out;
+    },
     bodyStyle: function (property, value) {
       var b = bodyOf.call(document);
       if (b) styleOf.call(b)[property] = value;
