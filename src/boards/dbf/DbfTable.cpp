@@ -210,11 +210,7 @@ void DbfTable::Open() {
         if (Password.isEmpty()) fail(QStringLiteral("the table is encrypted and no password is set"));
         if (!sodiumReady()) fail(QStringLiteral("the encryption library cannot be started"));
         salt_ = header.mid(kSaltAt, 8);
-        // Deriving the key is slow on purpose; a table opened again with the same password keeps it.
-        if (key_.isEmpty() || keyPassword_ != Password) {
-            key_ = deriveKey(Password);
-            keyPassword_ = Password;
-        }
+        key_ = deriveKey(Password);
         if (passwordCheck(key_, salt_) != header.mid(kCheckAt, 4)) fail(QStringLiteral("the table's password is wrong"));
     }
 

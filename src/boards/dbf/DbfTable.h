@@ -181,7 +181,6 @@ private:
     quint8 versionByte_ = 0;
     bool encrypted_ = false;
     QByteArray key_;
-    QString keyPassword_;  // the password key_ was derived from
     QByteArray salt_;
     int memoBlockSize_ = 512;
     bool memoLengthForm_ = false;  // dBase IV memo blocks (length header)
