@@ -317,3 +317,41 @@ TEST_F(ListEditorTest, ClearButtonsEmptyTheirFieldsOnly) {
         EXPECT_EQ(currentId(), 5);
     }
 }
+
+TEST_F(ListEditorTest, APackOverManyBlocksKeepsEveryValueOrderAndFilter) {
+    // More records than one block of the pack holds, half of them added since the table was opened.
+    for (int id = 1; id <= 700; ++id) addBoard(id, QStringLiteral("http://b%1.example/").arg(id), QStringLiteral("f%1").arg(id % 7));
+    lists.Table1.Close();
+    lists.OpenBoth();
+    for (int id = 701; id <= 1400; ++id) addBoard(id, QStringLiteral("http://b%1.example/").arg(id), QStringLiteral("f%1").arg(id % 7));
+    t().SetRecNo(2);
+    editor.ToggleDeletionMark(false);  // marked before, and hidden by the filter below
+    lists.ResortTable(t(), BoardsSchema(), lists.boardsIndex(), true, 0);  // by ID, descending
+    t().SetFilter(QStringLiteral("FTITLE=\"f3\""));
+    t().SetFiltered(true);
+    QList<int> selected;
+    for (int recNo = 3; recNo <= 1400; recNo += 7 * 13) selected << recNo;  // shown rows, in every block
+    editor.DeleteRows(false, selected);
+    QList<int> deleted = selected;
+    deleted << 2;
+    EXPECT_EQ(t().RecordCount(), 1400 - deleted.size());
+    QList<int> shown;
+    for (t().First(); !t().Eof(); t().Next()) shown << currentId();
+    QList<int> expected;
+    for (int id = 1400; id >= 1; --id)
+        if (id % 7 == 3 && !deleted.contains(id)) expected << id;
+    EXPECT_EQ(shown, expected);
+
+    DbfTable reopened;
+    reopened.FileName = lists.boardsFile();
+    reopened.Password = t().Password;
+    reopened.Open();
+    int r = 0;
+    for (int id = 1; id <= 1400; ++id) {
+        if (deleted.contains(id)) continue;
+        ++r;
+        ASSERT_EQ(reopened.DisplayTextAt(r, reopened.FieldByName(QStringLiteral("ID"))).toInt(), id);
+        ASSERT_EQ(reopened.DisplayTextAt(r, reopened.FieldByName(QStringLiteral("WWWADD"))), QStringLiteral("http://b%1.example/").arg(id));
+    }
+    EXPECT_EQ(r, reopened.RecordCount());
+}

@@ -13,6 +13,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <thread>
 #include <vector>
 #include <cstring>
@@ -46,13 +47,16 @@ QByteArray passwordCheck(const QByteArray& key, const QByteArray& salt) {
     return check;
 }
 
-void xorStream(char* data, qsizetype size, const QByteArray& key, const QByteArray& salt, quint8 kind, quint32 index) {
+// Writes `source` (by default `data` itself) into `data`, xor the key stream of one record or memo.
+void xorStream(char* data, qsizetype size, const QByteArray& key, const QByteArray& salt, quint8 kind, quint32 index,
+               const char* source = nullptr) {
     unsigned char nonce[crypto_stream_xchacha20_NONCEBYTES] = {};
     std::memcpy(nonce, salt.constData(), 8);
     nonce[8] = kind;
     qToLittleEndian<quint32>(index, nonce + 9);
     auto* p = reinterpret_cast<unsigned char*>(data);
-    crypto_stream_xchacha20_xor(p, p, size, nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+    const auto* from = source ? reinterpret_cast<const unsigned char*>(source) : p;
+    crypto_stream_xchacha20_xor(p, from, size, nonce, reinterpret_cast<const unsigned char*>(key.constData()));
 }
 
 bool sodiumReady() {
@@ -637,6 +641,7 @@ void DbfTable::Pack(const std::function<void(int done, int total)>& progress) {
     QByteArray kept(qint64(perBlock) * recordLength_, Qt::Uninitialized);
     struct RecordMove {
         char* record;
+        const char* stored;
         int from, to;  // from 0: the record is plain
     };
     std::vector<RecordMove> moves;
@@ -657,16 +662,25 @@ void DbfTable::Pack(const std::function<void(int done, int total)>& progress) {
             if (stored[0] == '*') continue;
             renumbered[r] = ++count;
             char* record = kept.data() + used;
-            std::memcpy(record, stored, recordLength_);
             used += recordLength_;
             // The key stream follows the record number: a record that keeps its number keeps its bytes.
-            if (encrypted_ && (plain || count != r)) moves.push_back({record, plain ? 0 : r, count});
+            if (encrypted_ && (plain || count != r)) {
+                record[0] = stored[0];
+                moves.push_back({record, stored, plain ? 0 : r, count});
+            } else {
+                std::memcpy(record, stored, recordLength_);
+            }
         }
         // Both halves of the block's records are encrypted again at once, on two cores.
         const auto recrypt = [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
-                if (moves[i].from) cryptRecord(moves[i].record, moves[i].from);
-                cryptRecord(moves[i].record, moves[i].to);
+                const RecordMove& m = moves[i];
+                if (m.from) {
+                    cryptRecord(m.record, m.from, m.stored);
+                    cryptRecord(m.record, m.to);
+                } else {
+                    cryptRecord(m.record, m.to, m.stored);
+                }
             }
         };
         if (moves.size() < 64) {
@@ -676,14 +690,19 @@ void DbfTable::Pack(const std::function<void(int done, int total)>& progress) {
             recrypt(0, moves.size() / 2);
             other.join();
         }
-        if (out.write(kept.constData(), used) != used) fail(QStringLiteral("the file cannot be written"));
+        if (out.write(kept.constData(), used) != used || !out.flush()) fail(QStringLiteral("the file cannot be written"));
+        // The disk starts on each block at once, so the final sync has little left to wait for.
+        ::sync_file_range(out.handle(), out.pos() - used, used, SYNC_FILE_RANGE_WRITE);
         if (progress) progress(last, recordCount_);
     }
     if (out.write("\x1A", 1) != 1) fail(QStringLiteral("the file cannot be written"));
     char number[4];
     qToLittleEndian<quint32>(quint32(count), number);
     if (!out.seek(4) || out.write(number, 4) != 4 || !out.commit()) fail(QStringLiteral("the file cannot be written"));
-    file_->close();
+    // The old file goes with its mapping on a thread of its own: giving back the memory of a large
+    // file that is no longer named takes the system a while, and nothing waits for it.
+    std::thread([old = std::move(file_)]() mutable { old.reset(); }).detach();
+    map_ = nullptr;
     // The order and the filter stay as they were, without the records packed away: packing
     // changes no key and no filtered value, so nothing needs to be read again.
     const QString filter = filterText_;
@@ -730,8 +749,8 @@ void DbfTable::writeHeaderCount() {
     writeAt(*file_, 1, part);
 }
 
-void DbfTable::cryptRecord(char* record, int recNo) const {
-    xorStream(record + 1, recordLength_ - 1, key_, salt_, 0, quint32(recNo));
+void DbfTable::cryptRecord(char* record, int recNo, const char* source) const {
+    xorStream(record + 1, recordLength_ - 1, key_, salt_, 0, quint32(recNo), source ? source + 1 : nullptr);
 }
 
 void DbfTable::cryptMemo(char* data, qsizetype size, quint32 block) const { xorStream(data, size, key_, salt_, 1, block); }

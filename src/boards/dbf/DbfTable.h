@@ -164,7 +164,8 @@ private:
     void writeHeaderCount();
     QString readMemo(quint32 block) const;
     quint32 writeMemo(const QString& text);
-    void cryptRecord(char* data, int recNo) const;
+    // Encrypts or decrypts a record in place, or from `source` into `data` (the deletion flag aside).
+    void cryptRecord(char* data, int recNo, const char* source = nullptr) const;
     void cryptMemo(char* data, qsizetype size, quint32 block) const;
     void changed();
     void moved(int fromRecNo);
