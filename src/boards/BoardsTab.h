@@ -7,6 +7,9 @@ class BoardsTab : public ListTab {
 public:
     BoardsTab(BoardsList& lists, TableModel* model, QWidget* parent = nullptr);
 
+    void DBGrid1DblClick() { GridDblClick(); }
+    void DBGrid1KeyPress(QChar key) { GridKeyPress(key); }
+    void DBEdit1KeyPress(int key) { EditorKeyPress(key); }
     void ShowCellEditor() { ShowEditor(); }
     void DBEdit1Exit() { EditorExit(); }
     // One wheel notch moves the current record by the desktop's wheel-scroll lines and one more

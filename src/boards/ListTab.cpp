@@ -30,11 +30,7 @@ ListTab::ListTab(BoardsList& lists, DbfTable& table, TableModel* model, BoardRec
     });
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
-        guarded([this] {
-            if (focusedFieldEditable()) openEditor(storedText());
-        });
-    });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { GridDblClick(); }); });
     connect(form_, &BoardRecordForm::editStarted, navigator_, &RecordNavigator::updateButtons);
     connect(navigator_, &RecordNavigator::reloadRequested, this, [this] { followTable(grid_->currentIndex().column()); });
 
@@ -70,6 +66,24 @@ void ListTab::ActionNotesExecute() {
     grid_->hide();
     form_->show();
     if (form_->focusPolicy() != Qt::NoFocus && form_->isEnabled()) form_->setFocus();
+}
+
+void ListTab::GridDblClick() {
+    if (focusedFieldEditable()) openEditor(storedText());
+}
+
+void ListTab::GridKeyPress(QChar key) {
+    if (!focusedFieldEditable()) return;
+    // A control character opens the value as stored; any other becomes the whole text.
+    openEditor(key.unicode() < 32 ? storedText() : QString(key));
+}
+
+bool ListTab::EditorKeyPress(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+    dropped_ = key == Qt::Key_Escape;
+    grid_->setFocus();  // the editor's exit stores or drops the edit
+    if (edit_->isVisible()) guarded([this] { EditorExit(); });  // the grid could not take the focus
+    return true;
 }
 
 int ListTab::focusedTableField() const {
@@ -148,18 +162,12 @@ bool ListTab::eventFilter(QObject* watched, QEvent* e) {
         const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (typed.isEmpty() || moves || shortcut || !focusedFieldEditable()) return QWidget::eventFilter(watched, e);
-        guarded([&] { openEditor(typed[0].unicode() < 32 ? storedText() : typed); });
+        guarded([&] { GridKeyPress(typed[0]); });
         return true;
     }
     if (watched == edit_) {
         if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-                dropped_ = k == Qt::Key_Escape;
-                grid_->setFocus();  // the editor's exit stores or drops the edit
-                if (edit_->isVisible()) guarded([this] { EditorExit(); });  // the grid could not take the focus
-                return true;
-            }
+            if (EditorKeyPress(static_cast<QKeyEvent*>(e)->key())) return true;
         } else if (e->type() == QEvent::FocusOut) {
             // Another window or a menu in front is no leaving of the editor.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();

@@ -33,6 +33,13 @@ public:
     void followTable(int column);
 
 protected:
+    // The grid's double click and typed key open the editor over the focused cell, except on ID
+    // and the notes.
+    void GridDblClick();
+    void GridKeyPress(QChar key);
+    // Enter stores the edit, Escape drops it; both give the focus back to the grid. False for
+    // keys that edit the text.
+    bool EditorKeyPress(int key);
     void ShowEditor();
     // Stores the edit when its text was changed, then hides the editor. A value that its field
     // refuses raises an error and is not stored.
