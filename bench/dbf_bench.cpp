@@ -56,9 +56,9 @@ public:
 
 // A plain copy of a file, synced to the disk: what a rewrite of the whole table costs at least.
 double copyAndSyncMs(const QString& from, const QString& to) {
+    QFile::remove(to);  // an earlier copy goes before the clock starts
     QElapsedTimer timer;
     timer.start();
-    QFile::remove(to);
     QFile::copy(from, to);
     const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
     if (fd >= 0) {
@@ -169,17 +169,23 @@ int main(int argc, char** argv) {
     std::printf("%-34s %9.1f ms  (target %5.0f ms, %s)   %d pauses for window events\n", "duplicate check of a new address",
                 ours, 300.0, ours <= 300 && duplicate < 0 ? "met" : "MISSED", ticks);
 
-    QList<int> selected;
-    for (int i = 0; i < 1000; ++i) selected << 1 + (i * 97) % t.RecordCount();
-    std::sort(selected.begin(), selected.end());
-    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    const double copy = copyAndSyncMs(lists.boardsFile(), dir.filePath(QStringLiteral("copy.dbf")));
-    const int before = t.RecordCount();
-    timer.restart();
-    editor.DeleteRows(false, selected);
-    ours = msSince(timer);
-    std::printf("%-34s %9.1f ms  copy and sync %8.1f ms   ratio %5.2f (target 2.00, %s)   %d of %d left\n",
-                "delete 1,000 selected rows, pack", ours, copy, ours / copy, ours <= 2 * copy ? "met" : "MISSED",
-                t.RecordCount(), before);
+    // Three rounds, each timing the copy right before the delete; the median of the ratios counts.
+    QList<double> ratios;
+    for (int round = 1; round <= 3; ++round) {
+        QList<int> selected;
+        for (int i = 0; i < 1000; ++i) selected << 1 + (i * 97 + round) % t.RecordCount();
+        std::sort(selected.begin(), selected.end());
+        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+        const double copy = copyAndSyncMs(lists.boardsFile(), dir.filePath(QStringLiteral("copy.dbf")));
+        const int before = t.RecordCount();
+        timer.restart();
+        editor.DeleteRows(false, selected);
+        ours = msSince(timer);
+        ratios << ours / copy;
+        std::printf("%-34s %9.1f ms  copy and sync %8.1f ms   ratio %5.2f   %d of %d left\n", "delete 1,000 selected rows, pack",
+                    ours, copy, ours / copy, t.RecordCount(), before);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-34s %9.2f     (target 2.00, %s)\n", "delete: median ratio to copy", ratios[1], ratios[1] <= 2 ? "met" : "MISSED");
     return found && !searchHit ? 0 : 1;
 }

@@ -636,64 +636,82 @@ void DbfTable::Pack(const std::function<void(int done, int total)>& progress) {
     QSaveFile out(FileName);
     if (!QFileInfo(FileName).isWritable() || !out.open(QIODevice::WriteOnly)) fail(QStringLiteral("the file cannot be written"));
     out.write(header);
-    const int perBlock = std::max(1, (1 << 20) / recordLength_);
-    QByteArray in(qint64(perBlock) * recordLength_, Qt::Uninitialized);
-    QByteArray kept(qint64(perBlock) * recordLength_, Qt::Uninitialized);
     struct RecordMove {
         char* record;
         const char* stored;
         int from, to;  // from 0: the record is plain
     };
-    std::vector<RecordMove> moves;
+    struct Block {
+        QByteArray in, kept;
+        std::vector<RecordMove> moves;
+        qint64 used = 0;
+        int last = 0;
+    };
+    const int perBlock = std::max(1, (1 << 20) / recordLength_);
+    Block blocks[2];
+    for (Block& b : blocks) {
+        b.in.resize(qint64(perBlock) * recordLength_);
+        b.kept.resize(qint64(perBlock) * recordLength_);
+    }
     QVector<int> renumbered(recordCount_ + 1, 0);  // a kept record's new number, by its old one
     int count = 0;
-    for (int first = 1; first <= recordCount_; first += perBlock) {
-        const int last = std::min(recordCount_, first + perBlock - 1);
-        const int fromFile = std::max(0, std::min(last, mappedCount_) - first + 1);
+    // Reads the records of a block and sets out the kept ones, noting those to encrypt again.
+    const auto prepare = [&](Block& b, int first) {
+        b.last = std::min(recordCount_, first + perBlock - 1);
+        const int fromFile = std::max(0, std::min(b.last, mappedCount_) - first + 1);
         if (fromFile > 0 && (!file_->seek(headerLength_ + qint64(first - 1) * recordLength_) ||
-                             file_->read(in.data(), qint64(fromFile) * recordLength_) != qint64(fromFile) * recordLength_))
+                             file_->read(b.in.data(), qint64(fromFile) * recordLength_) != qint64(fromFile) * recordLength_))
             fail(QStringLiteral("the file cannot be read"));
-        qint64 used = 0;
-        moves.clear();
-        for (int r = first; r <= last; ++r) {
+        b.used = 0;
+        b.moves.clear();
+        for (int r = first; r <= b.last; ++r) {
             const bool plain = r > mappedCount_;  // added since the table was opened, kept in memory
             const char* stored = plain ? appended_.constData() + qint64(r - mappedCount_ - 1) * recordLength_
-                                       : in.constData() + qint64(r - first) * recordLength_;
+                                       : b.in.constData() + qint64(r - first) * recordLength_;
             if (stored[0] == '*') continue;
             renumbered[r] = ++count;
-            char* record = kept.data() + used;
-            used += recordLength_;
+            char* record = b.kept.data() + b.used;
+            b.used += recordLength_;
             // The key stream follows the record number: a record that keeps its number keeps its bytes.
             if (encrypted_ && (plain || count != r)) {
                 record[0] = stored[0];
-                moves.push_back({record, stored, plain ? 0 : r, count});
+                b.moves.push_back({record, stored, plain ? 0 : r, count});
             } else {
                 std::memcpy(record, stored, recordLength_);
             }
         }
-        // Both halves of the block's records are encrypted again at once, on two cores.
-        const auto recrypt = [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) {
-                const RecordMove& m = moves[i];
-                if (m.from) {
-                    cryptRecord(m.record, m.from, m.stored);
-                    cryptRecord(m.record, m.to);
-                } else {
-                    cryptRecord(m.record, m.to, m.stored);
-                }
+    };
+    const auto recrypt = [this](const Block& b, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const RecordMove& m = b.moves[i];
+            if (m.from) {
+                cryptRecord(m.record, m.from, m.stored);
+                cryptRecord(m.record, m.to);
+            } else {
+                cryptRecord(m.record, m.to, m.stored);
             }
-        };
-        if (moves.size() < 64) {
-            recrypt(0, moves.size());
-        } else {
-            std::thread other(recrypt, moves.size() / 2, moves.size());
-            recrypt(0, moves.size() / 2);
-            other.join();
         }
-        if (out.write(kept.constData(), used) != used || !out.flush()) fail(QStringLiteral("the file cannot be written"));
+    };
+    // While two threads encrypt one block again, the next one is read: the two cores are kept busy.
+    int first = 1;
+    if (first <= recordCount_) prepare(blocks[0], first);
+    for (int k = 0; first <= recordCount_; ++k, first += perBlock) {
+        Block& b = blocks[k % 2];
+        const size_t half = b.moves.size() / 2;
+        std::thread one(recrypt, std::cref(b), 0, half), two(recrypt, std::cref(b), half, b.moves.size());
+        try {
+            if (first + perBlock <= recordCount_) prepare(blocks[(k + 1) % 2], first + perBlock);
+        } catch (...) {
+            one.join();
+            two.join();
+            throw;
+        }
+        one.join();
+        two.join();
+        if (out.write(b.kept.constData(), b.used) != b.used || !out.flush()) fail(QStringLiteral("the file cannot be written"));
         // The disk starts on each block at once, so the final sync has little left to wait for.
-        ::sync_file_range(out.handle(), out.pos() - used, used, SYNC_FILE_RANGE_WRITE);
-        if (progress) progress(last, recordCount_);
+        ::sync_file_range(out.handle(), out.pos() - b.used, b.used, SYNC_FILE_RANGE_WRITE);
+        if (progress) progress(b.last, recordCount_);
     }
     if (out.write("\x1A", 1) != 1) fail(QStringLiteral("the file cannot be written"));
     char number[4];
