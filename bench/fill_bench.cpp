@@ -19,6 +19,7 @@ public:
     int calls = 0;
     int FormCount() override { return ++calls, page_.FormCount(); }
     FormControls Controls() override { return ++calls, page_.Controls(); }
+    ControlDescriptions DescribeControls() override { return ++calls, page_.DescribeControls(); }
     QString MarkupText() override { return ++calls, page_.MarkupText(); }
     int ReadyState() override { return ++calls, page_.ReadyState(); }
     PointElement ElementAt(QPointF p) override { return ++calls, page_.ElementAt(p); }

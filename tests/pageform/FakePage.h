@@ -16,6 +16,8 @@ public:
 
     int FormCount() override { return forms; }
     FormControls Controls() override { return {}; }
+    ControlDescriptions described;  // what DescribeControls answers
+    ControlDescriptions DescribeControls() override { return described; }
     QString MarkupText() override { return {}; }
     int ReadyState() override { return 4; }
     PointElement ElementAt(QPointF) override { return element; }
