@@ -32,6 +32,7 @@ void print(const char* what, const QString& key, const Tally& t) {
 int main(int argc, char** argv) {
     PrepareOffscreenBrowser();
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool verbose = app.arguments().contains(QStringLiteral("-v"));
     WebBrowser browser;
     const WordTable& words = WordTable::builtIn();
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
             const int eq = int(pair.indexOf(u'='));
             expected.insert(pair.left(eq), pair.mid(eq + 1).replace(u'~', u' '));
         }
-        LoadPage(browser, html);
+        LoadPage(browser, html, QStringLiteral("http://bench.local/") + name);
         const Proposals p = ProposeFields(browser.document().DescribeControls().controls, words);
         Tally t;
         t.expected = int(expected.size());
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
         html += QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</table><input type=submit value='Отправить'></form></body></html>");
-    LoadPage(browser, html);
+    LoadPage(browser, html, QStringLiteral("http://bench.local/speed"));
     double best = 1e9;
     int controls = 0, made = 0;
     for (int run = 0; run < 5; ++run) {

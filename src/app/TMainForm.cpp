@@ -531,7 +531,7 @@ void TMainForm::createCoolBar() {
         toolBar_->addWidget(button);
         if (def.toolColour == kYellow) navButtons_ << button;
     }
-    toolBar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // all 19 buttons stay visible
+    toolBar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // all 20 buttons stay visible
     row->addWidget(toolBar_);
     auto* band = named(new QLabel(QStringLiteral("URL")), "LabelURL");
     row->addWidget(band);

@@ -3,6 +3,7 @@
 #include "core/Cp1251.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -103,7 +104,12 @@ bool WordTable::addFile(const QString& path, QStringList* problems) {
     QFile file(path);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    add(cp1251::decodeTextFile(file.readAll()), problems);
+    // Text editors save UTF-8 without a byte-order mark as often as code page 1251: bytes that are
+    // valid UTF-8 are read as such.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    add(utf8.hasError() ? cp1251::decodeTextFile(bytes) : text, problems);
     return true;
 }
 

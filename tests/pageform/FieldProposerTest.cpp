@@ -156,7 +156,7 @@ TEST(FieldProposer, TheSubmitByNameElseByItsCaptionAsTheClickComparesIt) {
         QList<ControlInfo> submits;
         const char* expected;  // "" : none
     } cases[] = {
-        {{submit("go_on", "dalее")}, "go_on"},                                   // the only one, by name
+        {{submit("go_on", "ok")}, "go_on"},  // the only one, by name
         {{submit("", "отправить")}, "отправить"},                                // no name: the caption
         {{submit("", "send ad")}, "send ad"},
         {{submit("", " send ")}, ""},                                            // a trimmed BTSUBMIT never equals it
@@ -196,6 +196,14 @@ TEST(FieldProposer, UserRulesAddWordsAndBadLinesAreTold) {
     EXPECT_TRUE(problems.value(0).startsWith("line 3")) << problems.value(0).toStdString();
     EXPECT_EQ(mapping(ProposeFields({box("f1", "text", "Хештеги")}, words)).value("FKEYW"), "f1");
     EXPECT_TRUE(words.addFile(dir.filePath("none.txt")));  // no file of one's own: nothing added
+    // A file in code page 1251 is read as well.
+    WordTable cp = WordTable::builtIn();
+    QFile old(dir.filePath("cp.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("FKEYW label 14 \xf5\xe5\xf8\xf2\xe5\xe3*\n");  // хештег*
+    old.close();
+    EXPECT_TRUE(cp.addFile(dir.filePath("cp.txt")));
+    EXPECT_EQ(mapping(ProposeFields({box("f1", "text", "Хештеги")}, cp)).value("FKEYW"), "f1");
 }
 
 TEST(FieldProposer, WordsOfNamesAndLabels) {

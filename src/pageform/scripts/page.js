@@ -221,7 +221,8 @@
         var labels = byTag.call(document, 'LABEL');
         for (var i = 0, n = len.call(labels); i < n; i++) {
           var l = item.call(labels, i), f = attr(l, 'for');
-          if (f && !labelsFor[f]) labelsFor[f] = textUnder(l, TEXT_LIMIT);
+          // Two labels of one control are both heard, so that labels that disagree decide nothing.
+          if (f && (labelsFor[f] || '').length < TEXT_LIMIT) labelsFor[f] = cut(squeeze((labelsFor[f] || '') + ' ' + textUnder(l, TEXT_LIMIT)), TEXT_LIMIT);
         }
         formList().forEach(function (form, index) {
           controlsOf(form).forEach(function (el) { rows.push(describe(el, index, labelsFor)); });
