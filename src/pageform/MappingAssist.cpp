@@ -25,11 +25,11 @@ void MappingAssist::Propose() {
     FieldListModel& fields = commands_.fields();
     fields.setProposals({});
     Page& page = commands_.page();
-    if (page.FormCount() == 0) {
-        if (message) message(QStringLiteral("На странице нет форм: предлагать нечего."));
+    ControlDescriptions described = page.DescribeControls();  // the one page call of a proposal
+    if (described.controls.isEmpty() && described.error.isEmpty()) {
+        if (message) message(QStringLiteral("На странице нет полей форм: предлагать нечего."));
         return;
     }
-    ControlDescriptions described = page.DescribeControls();
     if (!sameControls(fields.rows(), described.controls)) {
         // The page changed after its field list was read (a script added controls, say): the
         // list is read again, and the page once more.

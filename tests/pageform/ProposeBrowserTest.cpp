@@ -73,6 +73,7 @@ TestResponse route(const QString& path) {
     else if (path == QLatin1StringView("/labels")) r.body = kLabelPage;
     else if (path == QLatin1StringView("/bad")) r.body = badPage();
     else if (path == QLatin1StringView("/changing")) r.body = kChangingPage;
+    else if (path == QLatin1StringView("/none")) r.body = "<html><body>no form</body></html>";
     else r.status = 404;
     return r;
 }
@@ -157,6 +158,14 @@ TEST_F(ProposeTest, TheCommandShowsTheProposalsInTheFieldList) {
     load(QStringLiteral("/changing"));
     propose();
     EXPECT_TRUE(column() == "title=FTITLE уверенно" || (column().empty() && messages.size() == 1)) << column();
+
+    // A page without forms (the list keeps the last page's rows): nothing proposed, and said so.
+    messages.clear();
+    load(QStringLiteral("/none"));
+    propose();
+    EXPECT_EQ(column(), "");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("нет полей"))) << messages[0].toStdString();
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
