@@ -32,9 +32,12 @@ void MappingAssist::Propose() {
     }
     if (!sameControls(fields.rows(), described.controls)) {
         // The page changed after its field list was read (a script added controls, say): the
-        // list is read again, and the page once more.
-        commands_.ListFormFields();
-        described = page.DescribeControls();
+        // list is read again, and the page once more; never under a posting run's fill, which
+        // walks the list.
+        if (!(running_ && running_())) {
+            commands_.ListFormFields();
+            described = page.DescribeControls();
+        }
         if (!sameControls(fields.rows(), described.controls) || !described.error.isEmpty()) {
             if (message) message(QStringLiteral("Страница изменилась, пока её читали. Повторите команду."));
             return;

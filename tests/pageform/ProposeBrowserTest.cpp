@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,6 +212,9 @@ TEST_F(ProposeTest, ApplyFillsEmptyFieldsAndAsksOnceBeforeReplacing) {
     EXPECT_EQ(stored("BTSUBMIT"), QStringLiteral("Отправить"));
     EXPECT_EQ(stored("FLOGIN"), QString());  // the header's login form is not the board's
     EXPECT_GE(changes, 1);
+    // The record form shows it at once.
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("DBEdit6"))->text(), QStringLiteral("zag"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("DBEdit7"))->text(), QStringLiteral("txt"));
 
     // The proposals belong to this board, and never to a posting run.
     t.Next();
