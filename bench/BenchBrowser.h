@@ -13,8 +13,9 @@ inline void PrepareOffscreenBrowser() {
 }
 
 // Loads the markup and waits for both completions of its navigation.
-inline void LoadPage(WebBrowser& browser, const QString& html) {
+// Pages loaded one after another need addresses of their own.
+inline void LoadPage(WebBrowser& browser, const QString& html, const QString& address = QStringLiteral("http://bench.local/")) {
     QSignalSpy done(&browser, &WebBrowser::DownloadComplete);
-    browser.setHtml(html, QUrl(QStringLiteral("http://bench.local/")));
+    browser.setHtml(html, QUrl(address));
     while (done.count() < 2) done.wait(10000);
 }

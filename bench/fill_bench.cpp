@@ -20,6 +20,7 @@ public:
     int FormCount() override { return ++calls, page_.FormCount(); }
     FormControls Controls() override { return ++calls, page_.Controls(); }
     ControlNames FormControlNames() override { return ++calls, page_.FormControlNames(); }
+    ControlDescriptions DescribeControls() override { return ++calls, page_.DescribeControls(); }
     QString MarkupText() override { return ++calls, page_.MarkupText(); }
     int ReadyState() override { return ++calls, page_.ReadyState(); }
     PointElement ElementAt(QPointF p) override { return ++calls, page_.ElementAt(p); }

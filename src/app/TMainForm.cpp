@@ -111,6 +111,8 @@ const ActionDef kActions[] = {
     {"ActionSortUp", "Ctrl+F5", true, kSilver, QStyle::SP_TitleBarShadeButton},
     {"ActionSortDn", "Ctrl+F6", true, kSilver, QStyle::SP_TitleBarUnshadeButton},
     {"ActionFilter", "Ctrl+F7", true, kSilver, QStyle::SP_FileDialogToParent},
+    {"ActionPropose", "Ctrl+F11", true, kGreen, QStyle::SP_DialogHelpButton},
+    {"ActionApplyProposal", "", false, nullptr, kNoIcon},
     {"ActionListOpen", "", true, nullptr, kNoIcon},
     {"mnReport", "F9", true, nullptr, kNoIcon},
     {"ActionCopyMld", "Ctrl+F8", true, nullptr, kNoIcon},
@@ -151,7 +153,8 @@ const MenuDef kMenus[] = {
     {"Board1", {"ActionNew", "ActionOpen", "ActionSave", "ActionSaveAs"}},
     {"Site1", {"ActionListOpen", "-", "ActionExecute", "ActionLoad", "ActionFilltxt", "ActionForm", "mnReport", "-",
                "ActionNotes", "ActionInsDn", "ActionDelCur", "ActionFind", "ActionSortUp", "ActionSortDn",
-               "ActionFilter", "ActionCopyMld", "ActionPasteMld", "ActionCreateMld", "-", "mnTestList"}},
+               "ActionFilter", "ActionCopyMld", "ActionPasteMld", "ActionCreateMld", "-", "mnTestList", "-",
+               "ActionPropose", "ActionApplyProposal"}},
     {"Edit1", {"EditUndo1", "-", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "-", "EditSelectAll1"}},
     {"View1", {"Toolbar3", "Statusbar2"}},
     {"Go1", {"BackAction", "ForwardAction", "StopAction", "RefreshAction", "-", "mnFindText"}},
@@ -278,6 +281,10 @@ void TMainForm::createPosting() {
         boards_.Table1, boards_.Table2, flags,
         PostingParts{*commands_, *pageForm_, *report_, *this, adEditor_->advertisement(),
                      [this](const QString& key) { return texts.text(QStringLiteral("MESSAGE"), key); }});
+    mappingAssist_ = std::make_unique<MappingAssist>(*commands_, boards_.Table1, [this] { return posting_->RunActive; });
+    mappingAssist_->message = [this](const QString& text) { messageBox(text); };
+    mappingAssist_->askOkCancel = [this](const QString& text, const QString& caption) { return askOkCancel(text, caption); };
+    mappingAssist_->userWordsFile = folders.programFolder + QStringLiteral("fieldwords.txt");
     connect(breaks_->ButtonBreak, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonBreakClick(); }); });
     connect(breaks_->ButtonReload, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonReloadClick(); }); });
     connect(breaks_->ButtonNext, &QPushButton::clicked, this, [this] { guarded([this] { posting_->ButtonNextClick(); }); });
@@ -437,6 +444,8 @@ void TMainForm::createActions() {
     on("ActionCopyMld", [this] { ActionCopyMldExecute(); });
     on("ActionPasteMld", [this] { ActionPasteMldExecute(); });
     on("ActionCreateMld", [this] { ActionCreateMldExecute(); });
+    on("ActionPropose", [this] { mappingAssist_->Propose(); });
+    on("ActionApplyProposal", [this] { mappingAssist_->Apply(); });
     // Keys only: in no menu, so the window itself holds them.
     addAction(action(QStringLiteral("ActionMarkIns")));
     addAction(action(QStringLiteral("ActionMarkDel")));
@@ -521,6 +530,9 @@ void TMainForm::createMenus() {
     auto* popup3 = new QMenu(this);
     popup3->setObjectName(QStringLiteral("PopupMenu3"));
     fill(popup3, kEditCommands);
+    auto* popup4 = new QMenu(this);  // the field list's
+    popup4->setObjectName(QStringLiteral("PopupMenu4"));
+    fill(popup4, {"ActionPropose", "ActionApplyProposal"});
 }
 
 void TMainForm::createCoolBar() {
@@ -545,7 +557,7 @@ void TMainForm::createCoolBar() {
         toolBar_->addWidget(button);
         if (def.toolColour == kYellow) navButtons_ << button;
     }
-    toolBar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // all 19 buttons stay visible
+    toolBar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // all 20 buttons stay visible
     row->addWidget(toolBar_);
     auto* band = named(new QLabel(QStringLiteral("URL")), "LabelURL");
     row->addWidget(band);
@@ -589,8 +601,13 @@ void TMainForm::createPanels() {
     lbFields_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lbFields_->setSelectionMode(QAbstractItemView::SingleSelection);
     lbFields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int widths[] = {100, 70, 70, 100, 500};
-    for (int i = 0; i < 5; ++i) lbFields_->setColumnWidth(i, widths[i]);
+    const int widths[] = {100, 70, 70, 100, 500, 130};
+    for (int i = 0; i < 6; ++i) lbFields_->setColumnWidth(i, widths[i]);
+    lbFields_->header()->moveSection(FieldListModel::ProposalColumn, 1);  // the proposal beside the name
+    lbFields_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbFields_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        findChild<QMenu*>(QStringLiteral("PopupMenu4"))->popup(lbFields_->viewport()->mapToGlobal(at));
+    });
     auto* browserPage = named(new QWidget, "TabBrowser");
     auto* browserColumn = new QVBoxLayout(browserPage);
     browserColumn->setContentsMargins(0, 0, 0, 0);
@@ -1001,6 +1018,7 @@ void TMainForm::IdleRefresh() {
     }
     action(QStringLiteral("BackAction"))->setEnabled(commands_->history().CanGoBack());
     action(QStringLiteral("ForwardAction"))->setEnabled(commands_->history().CanGoForward());
+    action(QStringLiteral("ActionApplyProposal"))->setEnabled(mappingAssist_ && mappingAssist_->CanApply());
     for (QToolButton* button : navButtons_) {
         const QString style = buttonStyle(button->defaultAction()->isEnabled() ? kYellow : kGrey);
         if (button->styleSheet() != style) button->setStyleSheet(style);

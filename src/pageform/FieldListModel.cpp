@@ -17,21 +17,29 @@ const QString& column(const FieldRow& row, int c) {
 FieldListModel::FieldListModel(QObject* parent)
     : QAbstractTableModel(parent),
       headers_{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("TagName"), QStringLiteral("Value"),
-               QStringLiteral("innerHTML")} {}
+               QStringLiteral("innerHTML"), QStringLiteral("Поле доски")} {}
 
 void FieldListModel::setRows(QList<FieldRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    proposals_.clear();
     ++generation_;
     endResetModel();
 }
 
+void FieldListModel::setProposals(const QStringList& perRow) {
+    proposals_ = perRow;
+    proposals_.resize(perRow.isEmpty() ? 0 : rows_.size());
+    if (!rows_.isEmpty()) emit dataChanged(index(0, ProposalColumn), index(int(rows_.size()) - 1, ProposalColumn));
+}
+
 int FieldListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int FieldListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
+int FieldListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 6; }
 
 QVariant FieldListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    if (index.column() == ProposalColumn) return proposals_.value(index.row());
     return column(rows_[index.row()], index.column());
 }
 
@@ -76,6 +84,11 @@ bool FieldListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, in
     rows_.remove(sourceRow, count);
     const int at = destinationChild > sourceRow ? destinationChild - count : destinationChild;
     for (int i = 0; i < count; ++i) rows_.insert(at + i, moved[i]);
+    if (!proposals_.isEmpty()) {
+        const QStringList marks = proposals_.mid(sourceRow, count);
+        proposals_.remove(sourceRow, count);
+        for (int i = 0; i < count; ++i) proposals_.insert(at + i, marks[i]);
+    }
     ++generation_;
     endMoveRows();
     return true;

@@ -17,6 +17,14 @@ public:
     // Counts the replacements and moves, so a walk over the rows can tell that they changed.
     int generation() const { return generation_; }
 
+    // The sixth column: the board field proposed for each row with how sure the proposal is
+    // ("FTITLE уверенно"), empty where nothing is proposed. The texts move with their rows and
+    // go when the rows are replaced.
+    static constexpr int ProposalColumn = 5;
+    void setProposals(const QStringList& perRow);
+    bool hasProposals() const { return !proposals_.isEmpty(); }
+    QString proposal(int row) const { return proposals_.value(row); }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -36,6 +44,7 @@ public:
 
 private:
     QList<FieldRow> rows_;
+    QStringList proposals_;  // empty, or one text per row
     QStringList headers_;
     int generation_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 // One control of one form of the page, as the field list shows it.
 struct FieldRow {
@@ -43,6 +44,26 @@ struct PointElement {
     QString tagName, type;  // empty when no element is there
 };
 
+// What the page itself says about one control of the field list, for proposing which board
+// field it carries. Texts are cut to a few hundred characters; `options` holds the first texts
+// of a selection list.
+struct ControlInfo {
+    QString name, id, type, tagName, autocomplete;
+    QString label;        // <label for>, a wrapping label, aria-label or aria-labelledby
+    QString placeholder, title;
+    QString context;      // the text just before the control in its table row or block
+    QString caption;      // a submit control's caption as the submit walk compares it (Latin capitals lowered)
+    QStringList options;  // a selection list's option texts
+    int form = -1;        // index of the control's form among the document's forms
+    bool hidden = false;  // a hidden control, or one the page does not show
+};
+
+// One description per control of every form, in the field list's order; `error` as in FormControls.
+struct ControlDescriptions {
+    QList<ControlInfo> controls;
+    QString error;
+};
+
 class Page {
 public:
     virtual ~Page() = default;
@@ -50,6 +71,8 @@ public:
     virtual int FormCount() = 0;
     virtual FormControls Controls() = 0;
     virtual ControlNames FormControlNames() = 0;
+    // The same controls with what the page says about each, in one call.
+    virtual ControlDescriptions DescribeControls() = 0;
     // The document's markup as the browser keeps it.
     virtual QString MarkupText() = 0;
     // 0 no document, 1 loading, 3 interactive, 4 complete.

@@ -130,6 +130,25 @@ public:
         return out;
     }
 
+    ControlDescriptions DescribeControls() override {
+        const QVariantMap r = call(QStringLiteral("return A.describe();"));
+        ControlDescriptions out;
+        for (const QVariant& v : r.value(QStringLiteral("rows")).toList()) {
+            const QVariantList c = v.toList();
+            if (c.size() < 13) continue;
+            ControlInfo info;
+            QString* texts[] = {&info.name, &info.id, &info.type, &info.tagName, &info.autocomplete, &info.label,
+                                &info.placeholder, &info.title, &info.context, &info.caption};
+            for (int i = 0; i < 10; ++i) *texts[i] = c[i].toString();
+            for (const QVariant& o : c[10].toList()) info.options << o.toString();
+            info.form = c[11].toInt();
+            info.hidden = c[12].toBool();
+            out.controls << info;
+        }
+        out.error = r.value(QStringLiteral("partial")).toString();
+        return out;
+    }
+
     QString MarkupText() override {
         QString markup;
         wait([&](const std::function<void()>& done) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,6 +91,7 @@ TEST_F(MainFormTest, LayoutCaptionsKeysAndHintsInRussian) {
         {"StopAction", "Остановить", "Ctrl+S"}, {"RefreshAction", "Обновить", "Ctrl+R"}, {"mnFindText", "Искать текст", "Ctrl+F"},
         {"Toolbar3", "Панели инструметов", ""}, {"mnSaveSetup", "Сохранить настройки", ""}, {"mnHelp", "Справка", "F1"},
         {"About1", "О программе", ""},       {"ActionListOpen", "Открыть список", ""}, {"mnArcAdd", "Соединить", ""},
+        {"ActionPropose", "Предложить поля", "Ctrl+F11"}, {"ActionApplyProposal", "Применить предложение", ""},
     };
     for (const auto& item : items) {
         QAction* a = act(item.action);
@@ -105,7 +107,7 @@ TEST_F(MainFormTest, LayoutCaptionsKeysAndHintsInRussian) {
     EXPECT_EQ(menu("Language1")->actions().size(), 1);
     EXPECT_TRUE(menu("Language1")->actions().first()->isChecked());
 
-    // Tool bar: 19 buttons in order, each showing its own action's hint.
+    // Tool bar: 20 buttons in order, each showing its own action's hint.
     QStringList order, hints;
     for (QToolButton* b : child<QToolBar>("ToolBar1")->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
         if (b->defaultAction()) {
@@ -115,18 +117,29 @@ TEST_F(MainFormTest, LayoutCaptionsKeysAndHintsInRussian) {
     EXPECT_EQ(order, (QStringList{"BackAction", "ForwardAction", "StopAction", "RefreshAction", "ActionNew", "ActionOpen",
                                   "ActionSave", "ActionSaveAs", "ActionExecute", "ActionLoad", "ActionFilltxt", "ActionForm",
                                   "ActionNotes", "ActionInsDn", "ActionDelCur", "ActionFind", "ActionSortUp",
-                                  "ActionSortDn", "ActionFilter"}));
+                                  "ActionSortDn", "ActionFilter", "ActionPropose"}));
     EXPECT_EQ(hints[0], QStringLiteral("Вернуться на предидущую страницу"));
     EXPECT_EQ(hints[16], QStringLiteral("Сортировать список по возрастанию"));
     EXPECT_EQ(hints[17], QStringLiteral("Сортировать список по убыванию"));
     EXPECT_EQ(hints[18], QStringLiteral("Установить фильтр"));
     EXPECT_EQ(hints[15], QStringLiteral("Искать строку в списке"));
+    EXPECT_EQ(hints[19], QStringLiteral("Предложить имена полей доски по странице"));
+    // The proposal commands end the menu "Сайт" and make the field list's pop-up menu; applying
+    // waits for proposals.
+    const QList<QAction*> site = menu("Site1")->actions();
+    EXPECT_EQ(site.last()->objectName(), QStringLiteral("ActionApplyProposal"));
+    EXPECT_EQ(site[site.size() - 2]->objectName(), QStringLiteral("ActionPropose"));
+    ASSERT_NE(menu("PopupMenu4"), nullptr);
+    EXPECT_EQ(menu("PopupMenu4")->actions().size(), 2);
+    EXPECT_FALSE(act("ActionApplyProposal")->isEnabled());
 
     EXPECT_EQ(tabTexts("PageControl1"), (QStringList{"ОБЪЯВЛЕНИЕ", "ДОСКИ", "ОТЧЕТ"}));
     EXPECT_EQ(tabTexts("PageControl2"), (QStringList{"Browser", "Source", "Fields"}));
     EXPECT_NE(child<QWebEngineView>("WebBrowser1"), nullptr);
     auto* fields = child<QTreeView>("LbFields");
-    ASSERT_EQ(fields->model()->columnCount(), 5);
+    ASSERT_EQ(fields->model()->columnCount(), 6);
+    EXPECT_EQ(fields->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Поле доски"));
+    EXPECT_EQ(fields->header()->visualIndex(5), 1);  // shown beside the name
     EXPECT_EQ(fields->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("innerHTML"));
     EXPECT_EQ(fields->columnWidth(4), 500);
     EXPECT_TRUE(child<QComboBox>("URLs")->isEditable());

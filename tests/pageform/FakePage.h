@@ -23,6 +23,8 @@ public:
         if (namesFail) throw AppError(QStringLiteral("The browser raised an error: no answer from the page"));
         return names;
     }
+    ControlDescriptions described;  // what DescribeControls answers
+    ControlDescriptions DescribeControls() override { return described; }
     QString MarkupText() override { return {}; }
     int ReadyState() override { return 4; }
     PointElement ElementAt(QPointF) override { return element; }

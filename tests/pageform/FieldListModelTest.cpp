@@ -15,18 +15,36 @@ QStringList names(const FieldListModel& m) {
 
 }  // namespace
 
-TEST(FieldListModel, ShowsTheRowsInFiveColumns) {
+TEST(FieldListModel, ShowsTheRowsInFiveColumnsAndTheProposalsInASixth) {
     FieldListModel m;
     EXPECT_EQ(m.rowCount(), 0);
     m.setRows({FieldRow{"title", "text", "INPUT", "T", ""}, FieldRow{"cat", "select-one", "SELECT", "1", "<option>"}});
     ASSERT_EQ(m.rowCount(), 2);
-    ASSERT_EQ(m.columnCount(), 5);
+    ASSERT_EQ(m.columnCount(), 6);
     const QStringList second = {"cat", "select-one", "SELECT", "1", "<option>"};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(m.index(1, c).data().toString(), second[c]) << c;
     EXPECT_EQ(m.headerData(4, Qt::Horizontal).toString(), QStringLiteral("innerHTML"));
     EXPECT_TRUE(m.setHeaderData(0, Qt::Horizontal, QStringLiteral("Имя")));  // a language file's caption
     EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Имя"));
-    EXPECT_FALSE(m.setHeaderData(5, Qt::Horizontal, QStringLiteral("x")));
+    EXPECT_EQ(m.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Поле доски"));
+    EXPECT_FALSE(m.setHeaderData(6, Qt::Horizontal, QStringLiteral("x")));
+    EXPECT_EQ(m.index(0, 5).data().toString(), QString());  // nothing proposed yet
+}
+
+TEST(FieldListModel, ProposalsMoveWithTheirRowsAndGoWithThem) {
+    FieldListModel m;
+    m.setRows({row("a"), row("b"), row("c")});
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.setProposals({"FTITLE уверенно", "", "FZENA вероятно"});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(m.hasProposals());
+    ASSERT_TRUE(m.moveRows({}, 0, 1, {}, 3));  // a to the end
+    EXPECT_EQ(names(m), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(m.index(1, 5).data().toString(), QStringLiteral("FZENA вероятно"));
+    EXPECT_EQ(m.index(2, 5).data().toString(), QStringLiteral("FTITLE уверенно"));
+    m.setRows({row("a")});  // another page
+    EXPECT_FALSE(m.hasProposals());
+    EXPECT_EQ(m.index(0, 5).data().toString(), QString());
 }
 
 TEST(FieldListModel, AMovedRowMovesInTheRowsTheFillWalks) {

@@ -88,6 +88,104 @@
 
   var elementAt = Document.prototype.elementFromPoint;
 
+  // ---- what the page says about its controls ----
+  var TEXT_LIMIT = 200, OPTION_LIMIT = 200, OPTION_TEXT_LIMIT = 60;
+  var getAttribute = Element.prototype.getAttribute;
+  var closest = Element.prototype.closest;
+  var byId = Document.prototype.getElementById;
+  var tagOf = G(Element.prototype, 'tagName');
+  var parentOf = G(Node.prototype, 'parentNode');
+  var previousOf = G(Node.prototype, 'previousSibling');
+  var nodeTypeOf = G(Node.prototype, 'nodeType');
+  var nodeValueOf = G(Node.prototype, 'nodeValue');
+  var firstChildOf = G(Node.prototype, 'firstChild');
+  var nextOf = G(Node.prototype, 'nextSibling');
+  var rectsOf = Element.prototype.getClientRects;
+  var querySel = Element.prototype.querySelector;
+  var optionsOf = G(HTMLSelectElement.prototype, 'options');
+  var attr = function (el, name) { return S(getAttribute.call(el, name)); };
+  var squeeze = function (t) { return t.replace(/\s+/g, ' ').replace(/^ | $/g, ''); };
+  var cut = function (t, n) { return t.length > n ? t.slice(0, n) : t; };
+  var SKIP = { SELECT: 1, TEXTAREA: 1, SCRIPT: 1, STYLE: 1, OPTION: 1, NOSCRIPT: 1, TEMPLATE: 1 };
+  var CONTROL = { INPUT: 1, SELECT: 1, TEXTAREA: 1, BUTTON: 1 };
+  // The visible text under a node, without the texts of controls and scripts, read only up to
+  // the limit: a label of a megabyte costs no more than a short one.
+  var textUnder = function (node, limit) {
+    var out = '', stack = [node];
+    while (stack.length && out.length < limit) {
+      var n = stack.pop(), type = nodeTypeOf.call(n);
+      if (type === 3) { out += ' ' + S(nodeValueOf.call(n)); continue; }
+      if (type !== 1 && type !== 11) continue;
+      if (type === 1 && SKIP[S(tagOf.call(n))]) continue;
+      var kids = [];
+      for (var c = firstChildOf.call(n); c && kids.length < 10000; c = nextOf.call(c)) kids.push(c);
+      for (var k = kids.length - 1; k >= 0; k--) stack.push(kids[k]);
+    }
+    return cut(squeeze(out), limit);
+  };
+  var holdsControl = function (n) {
+    if (nodeTypeOf.call(n) !== 1) return false;
+    if (CONTROL[S(tagOf.call(n))]) return true;
+    return !!querySel.call(n, 'input,select,textarea,button');
+  };
+  // The text just before a control: its earlier siblings, then those of its parents (up to
+  // three levels, so a table cell's row or a block), never past another control.
+  var contextOf = function (el) {
+    var node = el;
+    for (var level = 0; level < 4 && node; level++) {
+      var text = '';
+      for (var sib = previousOf.call(node); sib && text.length < TEXT_LIMIT; sib = previousOf.call(sib)) {
+        if (holdsControl(sib)) { text = squeeze(text); return text ? cut(text, TEXT_LIMIT) : ''; }
+        var t = nodeTypeOf.call(sib) === 3 ? S(nodeValueOf.call(sib)) : nodeTypeOf.call(sib) === 1 ? textUnder(sib, TEXT_LIMIT) : '';
+        text = t + ' ' + text;
+      }
+      text = squeeze(text);
+      if (text) return cut(text, TEXT_LIMIT);
+      node = parentOf.call(node);
+      if (!node || nodeTypeOf.call(node) !== 1) return '';
+      var tag = S(tagOf.call(node));
+      if (tag === 'FORM' || tag === 'BODY' || tag === 'LABEL' || tag === 'FIELDSET') return '';
+    }
+    return '';
+  };
+  var describe = function (el, formIndex, labelsFor) {
+    var tag = S(tagOf.call(el)), type = lower(S(el.type)), id = attr(el, 'id');
+    var label = '';
+    if (id && labelsFor[id]) label = labelsFor[id];
+    if (!label) { var wrap = closest.call(el, 'label'); if (wrap) label = textUnder(wrap, TEXT_LIMIT); }
+    if (!label) label = cut(squeeze(attr(el, 'aria-label')), TEXT_LIMIT);
+    if (!label) {
+      // The elements aria-labelledby names are read as text only, never followed further, so a
+      // loop of references ends at once.
+      var ids = squeeze(attr(el, 'aria-labelledby')).split(' '), parts = [];
+      for (var i = 0; i < ids.length && i < 10; i++) {
+        var target = ids[i] ? byId.call(document, ids[i]) : null;
+        if (target && target !== el) parts.push(textUnder(target, TEXT_LIMIT));
+      }
+      label = cut(squeeze(parts.join(' ')), TEXT_LIMIT);
+    }
+    var options = [];
+    if (tag === 'SELECT') {
+      var list = optionsOf.call(el);
+      for (var j = 0, n = len.call(list); j < n && j < OPTION_LIMIT; j++)
+        options.push(cut(squeeze(S(textOf.call(item.call(list, j)))), OPTION_TEXT_LIMIT));
+    }
+    var shown = type !== 'hidden' && rectsOf.call(el).length > 0;
+    if (shown) { var style = getComputedStyle(el); shown = style.visibility !== 'hidden' && style.visibility !== 'collapse'; }
+    var caption = captionOf(el);
+    var context = '';
+    if (type === 'radio' || type === 'checkbox') {
+      // A group of choices is told by its legend or by the text before its first choice.
+      var set = closest.call(el, 'fieldset'), legend = set ? querySel.call(set, 'legend') : null;
+      context = legend ? textUnder(legend, TEXT_LIMIT) : contextOf(el);
+    } else if (tag !== 'BUTTON' && ['submit', 'button', 'reset', 'hidden'].indexOf(type) < 0) {
+      context = contextOf(el);
+    }
+    return [S(el.name), id, type, tag, cut(attr(el, 'autocomplete'), 100), label,
+            cut(squeeze(attr(el, 'placeholder')), TEXT_LIMIT), cut(squeeze(attr(el, 'title')), TEXT_LIMIT), context,
+            caption === null ? '' : cut(lower(caption), TEXT_LIMIT), options, formIndex, !shown];
+  };
+
   var A = {
     formCount: function () { return len.call(byTag.call(document, 'FORM')); },
     // The ready state with the tag name and type of the element at a point.
@@ -130,6 +228,22 @@
         });
       } catch (e) { out.partial = String(e); }
       return out;
+    },
+    // One description per control, in the order of controls(); what was read before an error is kept.
+    describe: function () {
+      var rows = [], labelsFor = Object.create(null);
+      try {
+        var labels = byTag.call(document, 'LABEL');
+        for (var i = 0, n = len.call(labels); i < n; i++) {
+          var l = item.call(labels, i), f = attr(l, 'for');
+          // Two labels of one control are both heard, so that labels that disagree decide nothing.
+          if (f && (labelsFor[f] || '').length < TEXT_LIMIT) labelsFor[f] = cut(squeeze((labelsFor[f] || '') + ' ' + textUnder(l, TEXT_LIMIT)), TEXT_LIMIT);
+        }
+        formList().forEach(function (form, index) {
+          controlsOf(form).forEach(function (el) { rows.push(describe(el, index, labelsFor)); });
+        });
+        return { ok: true, rows: rows };
+      } catch (e) { return { ok: true, rows: rows, partial: String(e) }; }
     },
     bodyStyle: function (property, value) {
       var b = bodyOf.call(document);
