@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "ListFixture.h"
 #include "boards/Archiver.h"
 #include "boards/Schemas.h"
@@ -37,17 +38,6 @@ struct Window : ArchiveWindow {
     void DetachList(bool d) override { detached += d ? 1 : -1; }
     void ListsReopened() override { ++reopened; }
 };
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Every file of a folder with its bytes.
 QHash<QString, QByteArray> snapshot(const QString& folder) {
