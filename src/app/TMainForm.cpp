@@ -298,17 +298,6 @@ TMainForm::ListShown TMainForm::listShown() const {
     return ListShown::None;
 }
 
-namespace {
-// The records of a grid's selected rows, in list order.
-QList<int> selectedRecords(const ListGrid* grid) {
-    QModelIndexList rows = grid->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QList<int> records;
-    for (const QModelIndex& row : rows) records << row.data(TableModel::RecNoRole).toInt();
-    return records;
-}
-}  // namespace
-
 void TMainForm::ActionInsDnExecute() {
     if (listShown() == ListShown::Boards) listEditor_->InsertBoard(urls_->currentText(), windowTitle());
     else if (listShown() == ListShown::Report) listEditor_->InsertReportRow(QDate::currentDate());
@@ -317,7 +306,7 @@ void TMainForm::ActionInsDnExecute() {
 void TMainForm::ActionDelCurExecute() {
     if (listShown() == ListShown::None) return;
     const bool report = listShown() == ListShown::Report;
-    listEditor_->DeleteRows(report, selectedRecords(report ? grid2_ : grid1_));
+    listEditor_->DeleteRows(report, (report ? grid2_ : grid1_)->selectedRecords());
 }
 
 void TMainForm::ActionNotesExecute() {
@@ -345,18 +334,6 @@ void TMainForm::SetListEnabled(bool report, bool on) { (report ? grid2_ : grid1_
 
 void TMainForm::ShowBoardsRecordForm() {
     if (grid1_->isVisible()) boardsTab_->ActionNotesExecute();
-}
-
-QString TMainForm::storeRecordForms() {
-    QStringList refused;
-    for (DbfTable* table : {&boards_.Table1, &boards_.Table2}) {
-        try {
-            table->CheckBrowseMode();
-        } catch (const AppError& e) {
-            refused << e.message();
-        }
-    }
-    return refused.join(u'\n');
 }
 
 void TMainForm::createFieldDrag() {
@@ -652,7 +629,7 @@ void TMainForm::createPanels() {
     pageControl1_->addTab(reportTab_, QString());
     connect(pageControl1_, &QTabWidget::currentChanged, this, [this](int index) {
         // What was typed in a record form is stored when its tab is left.
-        const QString refused = storeRecordForms();
+        const QString refused = boards_.StorePendingEdits();
         if (!refused.isEmpty()) messageBox(refused);
         if (pageControl1_->widget(index) == reportTab_) guarded([this] { reportTab_->TabSheet3Enter(); });
     });
@@ -1121,7 +1098,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         return;
     }
     // So is what was typed in a record form and not yet stored.
-    const QString refused = storeRecordForms();
+    const QString refused = boards_.StorePendingEdits();
     if (!refused.isEmpty() && !askOkCancel(refused + QStringLiteral("\n\nClose without storing this edit?"), windowTitle())) {
         e->ignore();
         return;

@@ -63,6 +63,18 @@ int BoardsList::ResortTable(DbfTable& table, std::span<const ListField> schema, 
     return sortField < 0 ? 0 : sortField;
 }
 
+QString BoardsList::StorePendingEdits() {
+    QStringList refused;
+    for (DbfTable* table : {&Table1, &Table2}) {
+        try {
+            table->CheckBrowseMode();
+        } catch (const AppError& e) {
+            refused << e.message();
+        }
+    }
+    return refused.join(u'\n');
+}
+
 void BoardsList::ApplyListFilter() {
     if (!Table1.Active()) return;
     if (setStatus) setStatus(text("msgFilter"));

@@ -66,6 +66,9 @@ public:
     // damaged boards file does not keep the report from opening. Errors are collected and raised
     // together at the end.
     void OpenBoth();
+    // Posts what the record forms typed into either table and did not store yet. Returns the
+    // reasons of the values a table refused (those records stay in edit), else an empty text.
+    QString StorePendingEdits();
 
 private:
     void sortBy(DbfTable& table, std::span<const ListField> schema, const QString& ntx, bool descending, int sortField);

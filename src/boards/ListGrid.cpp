@@ -62,6 +62,14 @@ ListGrid::ListGrid(TableModel* model, const char* name, QWidget* parent) : QTabl
     }
 }
 
+QList<int> ListGrid::selectedRecords() const {
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<int> records;
+    for (const QModelIndex& row : rows) records << row.data(TableModel::RecNoRole).toInt();
+    return records;
+}
+
 void ListGrid::showCurrent(int column) {
     const DbfTable& t = model_->table();
     if (!t.Active() || t.RecNo() == 0) return;

@@ -36,6 +36,8 @@ public:
     ListGridDelegate* gridDelegate() const { return delegate_; }
     // Shows the table's current record, in the given column, after the table changed.
     void showCurrent(int column);
+    // The record numbers of the selected rows, in list order.
+    QList<int> selectedRecords() const;
 
 private:
     TableModel* model_;
