@@ -129,8 +129,9 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     QTimer watch;
     watch.setInterval(1000);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        // The timers also fire inside the page calls of a fill and a click: the run is left alone then.
-        if (!run.RunActive || run.InStep()) return;
+        // The timers also fire inside page calls (a fill, a click, reading a loaded page), which have
+        // time limits of their own: the run is left alone then, and the board's clock waits.
+        if (!run.RunActive || run.InStep() || browser.holdingEvents()) return;
         if (boards.RecNo() != watchedRecord || int(run.RunStep) != watchedStep) {
             watchedRecord = boards.RecNo();
             watchedStep = int(run.RunStep);
@@ -162,7 +163,7 @@ int RunHeadlessPost(const HeadlessOptions& o) {
     std::signal(SIGINT, onInterrupt);
     QTimer interruptWatch;
     QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
-        if (!interrupted || run.InStep()) return;
+        if (!interrupted || run.InStep() || browser.holdingEvents()) return;
         interrupted = false;
         flags.BreakRequested = true;
         // A posting on its way is let arrive: the run then ends at its page's completion, as a

@@ -149,16 +149,9 @@ public:
         return out;
     }
 
-    QString MarkupText() override {
-        QString markup;
-        wait([&](const std::function<void()>& done) {
-            browser_->page()->toHtml([&markup, done](const QString& html) {
-                markup = html;
-                done();
-            });
-        });
-        return markup;
-    }
+    // Read by our own function rather than the engine's markup request, whose answer can lag
+    // seconds behind on a busy machine.
+    QString MarkupText() override { return call(QStringLiteral("return A.markup();")).value(QStringLiteral("v")).toString(); }
 
     int ReadyState() override {
         return readyStateNumber(call(QStringLiteral("return {ok: true, v: A.readyState()};")).value(QStringLiteral("v")).toString());

@@ -67,6 +67,8 @@ public:
     // Holds events while the caller works with the page; every hold ends with a release.
     void holdEvents();
     void releaseEvents();
+    // True while a page call or a page's message box is under way.
+    bool holdingEvents() const { return holdDepth_ > 0; }
 
 signals:
     void BeforeNavigate2(const QString& address);

@@ -72,6 +72,8 @@ protected:
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         r.errors = QString::fromLocal8Bit(p.readAllStandardError());
+        // After a crash the exit code is the signal's number.
+        if (r.status < 0) ADD_FAILURE() << "the program crashed (signal " << p.exitCode() << ")";
         return r;
     }
 
@@ -244,7 +246,10 @@ TEST_F(PostDemo, TwoHundredBoardsOfEveryKindEndWithoutAHangAndPostEachOnce) {
     const RunResult r = post({QStringLiteral("--board-timeout"), QStringLiteral("2")});
     EXPECT_EQ(r.status, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lines.size(), 200);
-    EXPECT_EQ(r.lines.filter(QStringLiteral(" - Успешно")).size(), 200);
+    QStringList notPosted;
+    for (const QString& line : r.lines)
+        if (!line.endsWith(QStringLiteral(" - Успешно"))) notPosted << line;
+    EXPECT_EQ(text(notPosted), "");
     EXPECT_EQ(int(site.ads().size()), 200);
     EXPECT_EQ(reportRows().size(), 200);
 }

@@ -43,7 +43,8 @@ const QByteArray kTwoForms =
 TestResponse pages(const QString& path) {
     TestResponse r;
     if (path == QLatin1StringView("/forms")) r.body = kTwoForms;
-    else if (path == QLatin1StringView("/none")) r.body = "<html><body>no forms\nhere</body></html>";
+    else if (path == QLatin1StringView("/none"))
+        r.body = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><!-- by hand --><html><body>no forms\nhere</body></html>";
     else if (path == QLatin1StringView("/clobber"))
         r.body = "<html><body><form name='forms'><input name='length'><input name='elements'><input name='item'></form>"
                  "<script>Array.prototype.map = function(){ throw 'no'; }; Object.defineProperty(document, 'forms', {get(){ throw 'x'; }});"
@@ -108,7 +109,9 @@ TEST_F(BrowserTest, FieldListOfTwoForms) {
     load(QStringLiteral("/none"));
     EXPECT_EQ(browser.document().FormCount(), 0);
     EXPECT_FALSE(ReadFormFields(browser.document()).has_value());
-    EXPECT_TRUE(browser.document().MarkupText().contains(QStringLiteral("no forms\nhere")));
+    // The document as it stands, with what comes before its root.
+    EXPECT_EQ(browser.document().MarkupText(),
+              QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><!-- by hand --><html><head></head><body>no forms\nhere</body></html>"));
 }
 
 TEST_F(BrowserTest, PagesCannotHideTheirControls) {
@@ -125,6 +128,7 @@ TEST_F(BrowserTest, AHungPageTimesOutAndTheProgramGoesOn) {
     load(QStringLiteral("/busy"));
     QTest::qWait(1500);  // the page's script now loops for ever
     EXPECT_THROW(browser.document().FormCount(), AppError);
+    EXPECT_THROW(browser.document().MarkupText(), AppError);
     EXPECT_FALSE(ReadFormFields(browser.document()).has_value());
     // Another site gets a renderer of its own and works.
     QSignalSpy done(&browser, &WebBrowser::DownloadComplete);

@@ -245,6 +245,24 @@
         return { ok: true, rows: rows };
       } catch (e) { return { ok: true, rows: rows, partial: String(e) }; }
     },
+    // The document as the browser keeps it now: its doctype, comments and root element, in order.
+    markup: function () {
+      if (!(document instanceof HTMLDocument)) return { ok: true, v: new XMLSerializer().serializeToString(document) };
+      var out = '';
+      for (var node = document.firstChild; node; node = node.nextSibling) {
+        if (node.nodeType === Node.DOCUMENT_TYPE_NODE) {
+          out += '<!DOCTYPE ' + node.name;
+          if (node.publicId) out += ' PUBLIC "' + node.publicId + '"' + (node.systemId ? ' "' + node.systemId + '"' : '');
+          else if (node.systemId) out += ' SYSTEM "' + node.systemId + '"';
+          out += '>';
+        } else if (node.nodeType === Node.COMMENT_NODE) {
+          out += '<!--' + node.data + '-->';
+        } else if (node.nodeType === Node.ELEMENT_NODE) {
+          out += node.outerHTML;
+        }
+      }
+      return { ok: true, v: out };
+    },
     bodyStyle: function (property, value) {
       var b = bodyOf.call(document);
       if (b) styleOf.call(b)[property] = value;
