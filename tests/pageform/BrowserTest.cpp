@@ -46,7 +46,7 @@ TestResponse pages(const QString& path) {
     else if (path == QLatin1StringView("/none"))
         r.body = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><!-- by hand --><html><body>no forms\nhere</body></html>";
     else if (path == QLatin1StringView("/clobber"))
-        r.body = "<html><body><form name='forms'><input name='length'><input name='elements'><input name='item'></form>"
+        r.body = "<html><body><img name='firstChild'><form name='forms'><input name='length'><input name='elements'><input name='item'></form>"
                  "<script>Array.prototype.map = function(){ throw 'no'; }; Object.defineProperty(document, 'forms', {get(){ throw 'x'; }});"
                  "</script></body></html>";
     else if (path == QLatin1StringView("/busy"))
@@ -121,6 +121,7 @@ TEST_F(BrowserTest, PagesCannotHideTheirControls) {
     ASSERT_EQ(rows->size(), 3);
     EXPECT_EQ((*rows)[0].Name, QStringLiteral("length"));
     EXPECT_EQ((*rows)[2].Name, QStringLiteral("item"));
+    EXPECT_TRUE(browser.document().MarkupText().startsWith(QStringLiteral("<html><head></head><body><img name=\"firstChild\">")));
 }
 
 TEST_F(BrowserTest, AHungPageTimesOutAndTheProgramGoesOn) {

@@ -16,6 +16,7 @@
   var styleOf = G(HTMLElement.prototype, 'style');
   var formOfInput = G(HTMLInputElement.prototype, 'form');
   var textOf = G(Node.prototype, 'textContent');
+  var outerHTML = G(Element.prototype, 'outerHTML');
   var position = Node.prototype.compareDocumentPosition;
   var hasAttribute = Element.prototype.hasAttribute, removeAttribute = Element.prototype.removeAttribute;
   var formTarget = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'target');
@@ -249,16 +250,17 @@
     markup: function () {
       if (!(document instanceof HTMLDocument)) return { ok: true, v: new XMLSerializer().serializeToString(document) };
       var out = '';
-      for (var node = document.firstChild; node; node = node.nextSibling) {
-        if (node.nodeType === Node.DOCUMENT_TYPE_NODE) {
+      for (var node = firstChildOf.call(document); node; node = nextOf.call(node)) {
+        var type = nodeTypeOf.call(node);
+        if (type === Node.DOCUMENT_TYPE_NODE) {
           out += '<!DOCTYPE ' + node.name;
           if (node.publicId) out += ' PUBLIC "' + node.publicId + '"' + (node.systemId ? ' "' + node.systemId + '"' : '');
           else if (node.systemId) out += ' SYSTEM "' + node.systemId + '"';
           out += '>';
-        } else if (node.nodeType === Node.COMMENT_NODE) {
+        } else if (type === Node.COMMENT_NODE) {
           out += '<!--' + node.data + '-->';
-        } else if (node.nodeType === Node.ELEMENT_NODE) {
-          out += node.outerHTML;
+        } else if (type === Node.ELEMENT_NODE) {
+          out += outerHTML.call(node);
         }
       }
       return { ok: true, v: out };
