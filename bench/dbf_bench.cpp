@@ -52,6 +52,9 @@ public:
     void LetEventsRun() override { QCoreApplication::processEvents(); }
     void SetListEnabled(bool, bool) override {}
     void ShowBoardsRecordForm() override {}
+    Shown ShownList() const override { return Shown::Boards; }
+    QList<int> SelectedRecords(bool) const override { return {}; }
+    void ToggleRecordForm(bool) override {}
 };
 
 // A plain copy of a file, synced to the disk: what a rewrite of the whole table costs at least.

@@ -6,7 +6,7 @@
 #include "boards/BoardsTab.h"
 #include "boards/ListGrid.h"
 #include "boards/ReportTab.h"
-#include "pageform/FieldDrag.h"
+#include "pageform/FieldListDrops.h"
 #include "boards/TableModel.h"
 #include "pageform/BrowserCommands.h"
 #include "pageform/PageForm.h"
@@ -35,7 +35,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDropEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -292,36 +291,24 @@ void TMainForm::createPosting() {
 
 void TMainForm::ActionExecuteExecute() { posting_->ActionExecuteExecute(); }
 
-TMainForm::ListShown TMainForm::listShown() const {
-    if (pageControl1_->currentWidget() == boardsTab_) return ListShown::Boards;
-    if (pageControl1_->currentWidget() == reportTab_) return ListShown::Report;
-    return ListShown::None;
+ListWindow::Shown TMainForm::ShownList() const {
+    if (pageControl1_->currentWidget() == boardsTab_) return Shown::Boards;
+    if (pageControl1_->currentWidget() == reportTab_) return Shown::Report;
+    return Shown::None;
 }
 
-void TMainForm::ActionInsDnExecute() {
-    if (listShown() == ListShown::Boards) listEditor_->InsertBoard(urls_->currentText(), windowTitle());
-    else if (listShown() == ListShown::Report) listEditor_->InsertReportRow(QDate::currentDate());
+QList<int> TMainForm::SelectedRecords(bool report) const { return (report ? grid2_ : grid1_)->selectedRecords(); }
+
+void TMainForm::ToggleRecordForm(bool report) {
+    if (report) reportTab_->ActionNotesExecute();
+    else boardsTab_->ActionNotesExecute();
 }
 
-void TMainForm::ActionDelCurExecute() {
-    if (listShown() == ListShown::None) return;
-    const bool report = listShown() == ListShown::Report;
-    listEditor_->DeleteRows(report, (report ? grid2_ : grid1_)->selectedRecords());
-}
-
-void TMainForm::ActionNotesExecute() {
-    if (listShown() == ListShown::Boards) boardsTab_->ActionNotesExecute();
-    else if (listShown() == ListShown::Report) reportTab_->ActionNotesExecute();
-}
-
-void TMainForm::ActionMarkInsExecute() {
-    if (listShown() == ListShown::Boards) listEditor_->ToggleMark();
-}
-
-void TMainForm::ActionMarkDelExecute() {
-    if (listShown() != ListShown::None) listEditor_->ToggleDeletionMark(listShown() == ListShown::Report);
-}
-
+void TMainForm::ActionInsDnExecute() { listEditor_->ActionInsDnExecute(urls_->currentText(), windowTitle(), QDate::currentDate()); }
+void TMainForm::ActionDelCurExecute() { listEditor_->ActionDelCurExecute(); }
+void TMainForm::ActionNotesExecute() { listEditor_->ActionNotesExecute(); }
+void TMainForm::ActionMarkInsExecute() { listEditor_->ActionMarkInsExecute(); }
+void TMainForm::ActionMarkDelExecute() { listEditor_->ActionMarkDelExecute(); }
 void TMainForm::ActionCopyMldExecute() { listEditor_->CopyMapping(); }
 void TMainForm::ActionPasteMldExecute() { listEditor_->PasteMapping(); }
 void TMainForm::ActionCreateMldExecute() { listEditor_->CreateFromMapping(action(QStringLiteral("ActionCreateMld"))->text()); }
@@ -340,12 +327,7 @@ void TMainForm::createFieldDrag() {
     fieldDrag_ = std::make_unique<FieldDrag>(commands_->fields(), *lbFields_->selectionModel(), boards_.Table1);
     boardsTab_->recordForm()->setDropTarget(fieldDrag_.get());
     browser_->setFieldDrag(fieldDrag_.get());
-    // Rows leave the list after the desktop's drag distance, so a click still only selects.
-    lbFields_->setDragEnabled(true);
-    lbFields_->setAcceptDrops(true);
-    lbFields_->setDragDropMode(QAbstractItemView::DragDrop);
-    lbFields_->setDropIndicatorShown(true);
-    lbFields_->viewport()->installEventFilter(this);
+    new FieldListDrops(*fieldDrag_, *lbFields_);
 }
 
 void TMainForm::ShowBreakWindow(bool shown) {
@@ -1050,20 +1032,6 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
-    // The field list takes every drag over it; a drop moves its rows when it came from itself.
-    if (lbFields_ && watched == lbFields_->viewport()) {
-        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
-            static_cast<QDragMoveEvent*>(e)->acceptProposedAction();
-            return true;
-        }
-        if (e->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(e);
-            drop->acceptProposedAction();
-            const int target = lbFields_->indexAt(drop->position().toPoint()).row();  // -1 below the last row
-            guarded([&] { fieldDrag_->dropOnList(drop->mimeData(), target); });
-            return true;
-        }
-    }
     // A double click in the address box opens its address, as Enter does.
     if (e->type() == QEvent::MouseButtonDblClick && watched == urls_->lineEdit()) guarded([this] { FindAddress(); });
     return QMainWindow::eventFilter(watched, e);

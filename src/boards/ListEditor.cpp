@@ -155,6 +155,33 @@ void ListEditor::InsertReportRow(const QDate& today) {
     }
 }
 
+void ListEditor::ActionInsDnExecute(const QString& address, const QString& title, const QDate& today) {
+    const ListWindow::Shown shown = window_.ShownList();
+    if (shown == ListWindow::Shown::Boards) InsertBoard(address, title);
+    else if (shown == ListWindow::Shown::Report) InsertReportRow(today);
+}
+
+void ListEditor::ActionDelCurExecute() {
+    const ListWindow::Shown shown = window_.ShownList();
+    if (shown == ListWindow::Shown::None) return;
+    const bool report = shown == ListWindow::Shown::Report;
+    DeleteRows(report, window_.SelectedRecords(report));
+}
+
+void ListEditor::ActionNotesExecute() {
+    const ListWindow::Shown shown = window_.ShownList();
+    if (shown != ListWindow::Shown::None) window_.ToggleRecordForm(shown == ListWindow::Shown::Report);
+}
+
+void ListEditor::ActionMarkInsExecute() {
+    if (window_.ShownList() == ListWindow::Shown::Boards) ToggleMark();
+}
+
+void ListEditor::ActionMarkDelExecute() {
+    const ListWindow::Shown shown = window_.ShownList();
+    if (shown != ListWindow::Shown::None) ToggleDeletionMark(shown == ListWindow::Shown::Report);
+}
+
 void ListEditor::DeleteRows(bool report, const QList<int>& recNos) {
     DbfTable& table = report ? lists_.Table2 : lists_.Table1;
     if (!window_.Ask(text("msgDeQ"), text("msgStr"))) return;

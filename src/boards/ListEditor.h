@@ -24,6 +24,13 @@ public:
     virtual void SetListEnabled(bool report, bool on) = 0;
     // Shows the boards record form when the boards grid is showing.
     virtual void ShowBoardsRecordForm() = 0;
+    // Which list's tab is showing.
+    enum class Shown { None, Boards, Report };
+    virtual Shown ShownList() const = 0;
+    // The records selected in a list's grid (none when only the current row is).
+    virtual QList<int> SelectedRecords(bool report) const = 0;
+    // Switches a list's tab between its grid and its record form.
+    virtual void ToggleRecordForm(bool report) = 0;
 };
 
 class ListEditor {
@@ -39,6 +46,14 @@ public:
     // now and then.
     static int FindEqual(const DbfTable& table, int field, const QString& text,
                          const std::function<void(int row)>& progress = {});
+
+    // The window's commands: each works on the list whose tab is showing, and does nothing
+    // while neither is. Adding takes the address as typed and the page title for a board.
+    void ActionInsDnExecute(const QString& address, const QString& title, const QDate& today);
+    void ActionDelCurExecute();
+    void ActionNotesExecute();
+    void ActionMarkInsExecute();  // the boards list only
+    void ActionMarkDelExecute();
 
     // Adds a board with the address as typed and, when it is not blank, the page title; asks
     // first, and again when the address is listed already. The new board is current.

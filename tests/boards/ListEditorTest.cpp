@@ -27,6 +27,13 @@ public:
     void LetEventsRun() override {}
     void SetListEnabled(bool, bool on) override { enabled << on; }
     void ShowBoardsRecordForm() override { ++recordFormShown; }
+
+    Shown shown = Shown::Boards;
+    QList<int> selected[2];  // in the boards grid, in the report grid
+    QList<bool> formsToggled;  // true: the report's
+    Shown ShownList() const override { return shown; }
+    QList<int> SelectedRecords(bool report) const override { return selected[report]; }
+    void ToggleRecordForm(bool report) override { formsToggled << report; }
 };
 
 class ListEditorTest : public ::testing::Test {
@@ -189,6 +196,44 @@ TEST_F(ListEditorTest, MarksTurnOverAndAnEmptyListGetsANewRecord) {
     EXPECT_TRUE(t().IsDeleted());
     editor.ToggleDeletionMark(false);
     EXPECT_FALSE(t().IsDeleted());  // twice leaves it as it was
+}
+
+TEST_F(ListEditorTest, TheCommandsWorkOnTheListWhoseTabIsShowing) {
+    using Shown = ListWindow::Shown;
+    struct Case {
+        Shown shown;
+        int boardsAdded, rowsAdded;
+        QList<bool> formsToggled;
+    };
+    const Case cases[] = {{Shown::None, 0, 0, {}}, {Shown::Boards, 1, 0, {false}}, {Shown::Report, 0, 1, {true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.shown));
+        window.shown = c.shown;
+        window.formsToggled.clear();
+        const int boards = t().RecordCount(), rows = lists.Table2.RecordCount();
+        editor.ActionInsDnExecute(QStringLiteral("http://one.example/"), QStringLiteral("One"), QDate(2026, 12, 16));
+        EXPECT_EQ(t().RecordCount() - boards, c.boardsAdded);
+        EXPECT_EQ(lists.Table2.RecordCount() - rows, c.rowsAdded);
+        editor.ActionNotesExecute();
+        EXPECT_EQ(window.formsToggled, c.formsToggled);
+    }
+
+    // The report has no user's mark; its deletion mark is its own.
+    editor.ActionMarkInsExecute();
+    EXPECT_FALSE(t().AsBoolean(field("MARK")));
+    editor.ActionMarkDelExecute();
+    EXPECT_TRUE(lists.Table2.IsDeleted());
+    EXPECT_FALSE(t().IsDeleted());
+    window.shown = Shown::Boards;
+    editor.ActionMarkInsExecute();
+    EXPECT_TRUE(t().AsBoolean(field("MARK")));
+
+    // A delete takes the rows selected in the grid of the list shown.
+    addBoard(7);
+    window.selected[0] = {1};
+    editor.ActionDelCurExecute();
+    EXPECT_EQ(idsInFileOrder(), QList<int>{7});
+    EXPECT_EQ(lists.Table2.RecordCount(), 1);
 }
 
 TEST_F(ListEditorTest, AReportRowBelongsToTheCurrentBoard) {
